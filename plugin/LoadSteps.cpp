@@ -5,41 +5,37 @@
 namespace pixtone {
 
 // --- step functions of each subsystem (declared here, defined in their units) ---
+void RtlInit();  // platform/rtl/RtlLoad.cpp
+void RtlDone();
+void VclInit();  // platform/vcl/VclLoad_win.cpp
+void VclDone();
+void CPUIDLoadStep();    // platform/cpuid/FastcodeCPUID.cpp
+void ToolboxLoadStep();  // toolbox/ProcessorSetup.cpp
+void PictureFormatsInit(); void PictureFormatsDone();  // platform/pngimage/PngImage_win.cpp
+void BitmapLibraryInit(); void BitmapLibraryDone();  // bitmap/DIBLoad_win.cpp
+void PeripheryLoadStep();        // toolbox/PeripheryLoad.cpp
+void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
+void InitPlugClassUnit();   // plugin/KN_PlugClass.cpp
+void InitTamberPlugUnit();  // plugin/KN_TamberPlug_win.cpp
+void DoneTamberPlugUnit();
 
 namespace {
 
 const TLoadStep kSteps[] = {
-    // {"name", Init, Done},
-    {"none", nullptr, nullptr},
+    {"rtl", RtlInit, RtlDone},
+    {"cpuid", CPUIDLoadStep, nullptr},
+    {"toolbox", ToolboxLoadStep, nullptr},
+    {"toolbox periphery", PeripheryLoadStep, WindowHelpersUnloadStep},
+    {"vcl", VclInit, VclDone},
+    {"pictures", PictureFormatsInit, PictureFormatsDone},
+    {"bitmap", BitmapLibraryInit, BitmapLibraryDone},
+    {"KN_PlugClass", InitPlugClassUnit, nullptr},
+    {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},
 };
 
 int gLoaded = 0;
 
 }  // namespace
-
-void UnwindSteps(const TLoadStep* steps, int& loaded) {
-    while (loaded > 0) {
-        const TLoadStep& s = steps[--loaded];
-        try {
-            if (s.Done) s.Done();
-        } catch (...) {
-            // Unload goes on: the remaining units still have to let go of their resources.
-        }
-    }
-}
-
-bool RunSteps(const TLoadStep* steps, int count, int& loaded) {
-    for (int i = loaded; i < count; ++i) {
-        try {
-            if (steps[i].Init) steps[i].Init();
-        } catch (...) {
-            UnwindSteps(steps, loaded);
-            return false;
-        }
-        loaded = i + 1;
-    }
-    return true;
-}
 
 const TLoadStep* LoadSteps(int& count) {
     count = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));

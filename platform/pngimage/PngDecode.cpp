@@ -1,0 +1,271 @@
+#include "platform/pngimage/PngDecode.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace pixtone {
+
+namespace {
+
+// Ancillary chunks are small; a larger one is dropped by libpng rather than allocated.
+constexpr png_alloc_size_t kChunkMallocMax = png_alloc_size_t(8) << 20;
+constexpr png_uint_32 kChunkCacheMax = 1000;
+
+// Everything that lives across libpng's error jump: plain data only, so that nothing with a
+// destructor is skipped when libpng jumps back out of the call that failed.
+struct TCodecState {
+    TPngSource* Source;
+    TPngSink* Sink;
+    png_structp Png;
+    png_infop Info;
+    TPngStatus Status;
+    char Message[160];
+    int64_t MaxPixels;
+    // Decoding.
+    png_uint_32 Width, Height;
+    int BitDepth, ColorType, Interlace, Channels;
+    unsigned char* Buffer;
+    png_bytep* Rows;
+    // Encoding.
+    const unsigned char* InPixels;
+    const unsigned char* InAlpha;
+};
+
+void StoreMessage(TCodecState* S, const char* Text) {
+    if (S->Message[0] != 0 || Text == nullptr) return;  // the first error says why
+    std::strncpy(S->Message, Text, sizeof(S->Message) - 1);
+    S->Message[sizeof(S->Message) - 1] = 0;
+}
+
+void OnError(png_structp Png, png_const_charp Text) {
+    auto* s = static_cast<TCodecState*>(png_get_error_ptr(Png));
+    StoreMessage(s, Text);
+    png_longjmp(Png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnRead(png_structp Png, png_bytep Data, size_t Count) {
+    auto* s = static_cast<TCodecState*>(png_get_io_ptr(Png));
+    if (s->Source->Read(Data, Count) != Count) png_error(Png, "Read Error: the data ends early");
+}
+
+void OnWrite(png_structp Png, png_bytep Data, size_t Count) {
+    auto* s = static_cast<TCodecState*>(png_get_io_ptr(Png));
+    if (!s->Sink->Write(Data, Count)) {
+        s->Status = TPngStatus::WriteFailed;
+        png_error(Png, "Write Error");
+    }
+}
+
+void OnFlush(png_structp) {}
+
+// Decodes into S->Buffer (malloc'ed, rows of Width x Channels bytes). No C++ objects here.
+void DecodeCore(TCodecState* S) {
+    S->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, S, OnError, OnWarning);
+    if (S->Png == nullptr) {
+        S->Status = TPngStatus::OutOfMemory;
+        return;
+    }
+    S->Info = png_create_info_struct(S->Png);
+    if (S->Info == nullptr) {
+        S->Status = TPngStatus::OutOfMemory;
+        return;
+    }
+    if (setjmp(png_jmpbuf(S->Png))) {
+        if (S->Status == TPngStatus::Ok) S->Status = TPngStatus::Invalid;
+        return;
+    }
+    png_set_read_fn(S->Png, S, OnRead);
+    png_set_user_limits(S->Png, PngMaxSide, PngMaxSide);
+    png_set_chunk_cache_max(S->Png, kChunkCacheMax);
+    png_set_chunk_malloc_max(S->Png, kChunkMallocMax);
+    png_read_info(S->Png, S->Info);
+    png_get_IHDR(S->Png, S->Info, &S->Width, &S->Height, &S->BitDepth, &S->ColorType, &S->Interlace,
+                 nullptr, nullptr);
+    if (S->Width == 0 || S->Height == 0 || int64_t(S->Width) * int64_t(S->Height) > S->MaxPixels) {
+        S->Status = TPngStatus::TooLarge;
+        StoreMessage(S, "PNG picture too large");
+        return;
+    }
+    // Everything becomes 8-bit blue, green, red, plus alpha where the file has any.
+    const bool alpha = (S->ColorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(S->Png, S->Info, PNG_INFO_tRNS) != 0;
+    if (S->ColorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(S->Png);
+    if ((S->ColorType & PNG_COLOR_MASK_COLOR) == 0 && S->BitDepth < 8) png_set_expand_gray_1_2_4_to_8(S->Png);
+    if (png_get_valid(S->Png, S->Info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(S->Png);
+    if (S->BitDepth == 16) png_set_strip_16(S->Png);
+    if ((S->ColorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(S->Png);
+    png_set_bgr(S->Png);
+    png_set_interlace_handling(S->Png);
+    png_read_update_info(S->Png, S->Info);
+    S->Channels = png_get_channels(S->Png, S->Info);
+    const size_t rowBytes = png_get_rowbytes(S->Png, S->Info);
+    if (S->Channels != (alpha ? 4 : 3) || rowBytes != size_t(S->Width) * size_t(S->Channels)) {
+        S->Status = TPngStatus::Invalid;
+        StoreMessage(S, "unexpected PNG pixel layout");
+        return;
+    }
+    // Both factors are bounded above, so the product fits in 64 bits and, checked, in size_t.
+    const uint64_t total = uint64_t(rowBytes) * S->Height;
+    if (total > SIZE_MAX / 2) {
+        S->Status = TPngStatus::TooLarge;
+        return;
+    }
+    S->Buffer = static_cast<unsigned char*>(std::malloc(size_t(total)));
+    S->Rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * S->Height));
+    if (S->Buffer == nullptr || S->Rows == nullptr) {
+        S->Status = TPngStatus::OutOfMemory;
+        return;
+    }
+    for (png_uint_32 y = 0; y < S->Height; ++y) S->Rows[y] = S->Buffer + size_t(y) * rowBytes;
+    png_read_image(S->Png, S->Rows);
+    png_read_end(S->Png, nullptr);
+}
+
+// Writes S->InPixels (and S->InAlpha) as a PNG. Rows is a malloc'ed scratch row for RGBA.
+void EncodeCore(TCodecState* S) {
+    S->Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, S, OnError, OnWarning);
+    if (S->Png == nullptr) {
+        S->Status = TPngStatus::OutOfMemory;
+        return;
+    }
+    S->Info = png_create_info_struct(S->Png);
+    if (S->Info == nullptr) {
+        S->Status = TPngStatus::OutOfMemory;
+        return;
+    }
+    if (setjmp(png_jmpbuf(S->Png))) {
+        if (S->Status == TPngStatus::Ok) S->Status = TPngStatus::Invalid;
+        return;
+    }
+    png_set_write_fn(S->Png, S, OnWrite, OnFlush);
+    const bool alpha = S->InAlpha != nullptr;
+    png_set_IHDR(S->Png, S->Info, S->Width, S->Height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(S->Png, S->Info);
+    png_set_bgr(S->Png);
+    const size_t width = S->Width;
+    if (alpha) {
+        S->Buffer = static_cast<unsigned char*>(std::malloc(width * 4));
+        if (S->Buffer == nullptr) {
+            S->Status = TPngStatus::OutOfMemory;
+            return;
+        }
+    }
+    for (png_uint_32 y = 0; y < S->Height; ++y) {
+        const unsigned char* src = S->InPixels + size_t(y) * width * 3;
+        if (!alpha) {
+            png_write_row(S->Png, src);
+            continue;
+        }
+        const unsigned char* a = S->InAlpha + size_t(y) * width;
+        for (size_t x = 0; x < width; ++x) {
+            S->Buffer[x * 4 + 0] = src[x * 3 + 0];
+            S->Buffer[x * 4 + 1] = src[x * 3 + 1];
+            S->Buffer[x * 4 + 2] = src[x * 3 + 2];
+            S->Buffer[x * 4 + 3] = a[x];
+        }
+        png_write_row(S->Png, S->Buffer);
+    }
+    png_write_end(S->Png, S->Info);
+}
+
+TPngResult ResultOf(const TCodecState& S) {
+    TPngResult r;
+    r.Status = S.Status;
+    r.Message = S.Message[0] != 0 ? S.Message : PngStatusText(S.Status);
+    return r;
+}
+
+}  // namespace
+
+size_t TPngMemorySource::Read(void* Buffer, size_t Count) noexcept {
+    const size_t n = Count < FSize - FPos ? Count : FSize - FPos;
+    if (n > 0) std::memcpy(Buffer, FData + FPos, n);
+    FPos += n;
+    return n;
+}
+
+bool TPngVectorSink::Write(const void* Buffer, size_t Count) noexcept {
+    try {
+        const auto* p = static_cast<const uint8_t*>(Buffer);
+        Bytes.insert(Bytes.end(), p, p + Count);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+const char* PngStatusText(TPngStatus Status) {
+    switch (Status) {
+        case TPngStatus::Ok: return "no error";
+        case TPngStatus::Invalid: return "PNG data is not valid";
+        case TPngStatus::TooLarge: return "PNG picture too large";
+        case TPngStatus::OutOfMemory: return "out of memory";
+        case TPngStatus::WriteFailed: return "PNG data could not be written";
+    }
+    return "PNG error";
+}
+
+TPngResult DecodePng(TPngSource& Source, TPngPixels& Out, int64_t MaxPixels) {
+    TCodecState s{};
+    s.Source = &Source;
+    s.Status = TPngStatus::Ok;
+    s.MaxPixels = MaxPixels < PngMaxPixels ? MaxPixels : PngMaxPixels;
+    DecodeCore(&s);
+    png_destroy_read_struct(s.Png ? &s.Png : nullptr, s.Info ? &s.Info : nullptr, nullptr);
+    std::free(s.Rows);
+    TPngResult result = ResultOf(s);
+    if (result) {
+        try {
+            TPngPixels decoded;
+            decoded.Header = {s.Width, s.Height, uint8_t(s.BitDepth), uint8_t(s.ColorType), uint8_t(s.Interlace)};
+            const size_t count = size_t(s.Width) * s.Height;
+            decoded.Pixels.resize(count * 3);
+            if (s.Channels == 4) {
+                decoded.Alpha.resize(count);
+                for (size_t i = 0; i < count; ++i) {
+                    std::memcpy(&decoded.Pixels[i * 3], s.Buffer + i * 4, 3);
+                    decoded.Alpha[i] = s.Buffer[i * 4 + 3];
+                }
+            } else {
+                std::memcpy(decoded.Pixels.data(), s.Buffer, count * 3);
+            }
+            Out = std::move(decoded);
+        } catch (const std::bad_alloc&) {
+            result.Status = TPngStatus::OutOfMemory;
+            result.Message = PngStatusText(result.Status);
+        }
+    }
+    std::free(s.Buffer);
+    return result;
+}
+
+TPngResult EncodePng(const TPngPixels& In, TPngSink& Sink) {
+    const TPngHeader& h = In.Header;
+    const uint64_t count = uint64_t(h.Width) * h.Height;
+    if (h.Width == 0 || h.Height == 0 || h.Width > PngMaxSide || h.Height > PngMaxSide ||
+        In.Pixels.size() != count * 3 || (In.HasAlpha() && In.Alpha.size() != count)) {
+        TPngResult r;
+        r.Status = TPngStatus::Invalid;
+        r.Message = "PNG picture to write is empty or inconsistent";
+        return r;
+    }
+    TCodecState s{};
+    s.Sink = &Sink;
+    s.Status = TPngStatus::Ok;
+    s.Width = h.Width;
+    s.Height = h.Height;
+    s.InPixels = In.Pixels.data();
+    s.InAlpha = In.HasAlpha() ? In.Alpha.data() : nullptr;
+    EncodeCore(&s);
+    png_destroy_write_struct(s.Png ? &s.Png : nullptr, s.Info ? &s.Info : nullptr);
+    std::free(s.Buffer);
+    return ResultOf(s);
+}
+
+}  // namespace pixtone

@@ -1,0 +1,139 @@
+// Windows BMP files and packed DIBs for TBitmap: reading every header kind with each size
+// checked, and writing. Windows-free, so the sanitizer build fuzzes it.
+//
+// Whatever a file holds, reading gives one of the forms a DIB section is made from:
+// 1, 4 or 8 bits with a colour table, 16 bits as 5-5-5 or 5-6-5, 24 bits, or 32 bits
+// (blue, green, red and a fourth byte), rows bottom-up. Run-length data is decoded, top-down
+// rows are turned round and unusual bit masks are widened to 32 bits.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace pixtone {
+
+// Largest picture accepted (width x height, computed in 64 bits), the largest pixel block a
+// header may declare, and how far the pixels may lie beyond the colour table.
+constexpr int64_t BmpMaxPixels = int64_t(64) << 20;
+constexpr int64_t BmpMaxImageBytes = int64_t(256) << 20;
+constexpr int64_t BmpMaxGap = int64_t(64) << 10;
+
+namespace BmpCompression {
+constexpr uint32_t RGB = 0;
+constexpr uint32_t RLE8 = 1;
+constexpr uint32_t RLE4 = 2;
+constexpr uint32_t BitFields = 3;
+}  // namespace BmpCompression
+
+constexpr uint16_t BmpSignature = 0x4D42;  // "BM"
+
+#pragma pack(push, 1)
+struct TBmpFileHeader {
+    uint16_t Type;
+    uint32_t Size;
+    uint16_t Reserved1;
+    uint16_t Reserved2;
+    uint32_t OffBits;
+};
+
+struct TBmpInfoHeader {
+    uint32_t Size;
+    int32_t Width;
+    int32_t Height;
+    uint16_t Planes;
+    uint16_t BitCount;
+    uint32_t Compression;
+    uint32_t SizeImage;
+    int32_t XPelsPerMeter;
+    int32_t YPelsPerMeter;
+    uint32_t ClrUsed;
+    uint32_t ClrImportant;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(TBmpFileHeader) == 14);
+static_assert(offsetof(TBmpFileHeader, Size) == 2);
+static_assert(offsetof(TBmpFileHeader, OffBits) == 10);
+static_assert(sizeof(TBmpInfoHeader) == 40);
+static_assert(offsetof(TBmpInfoHeader, Width) == 4);
+static_assert(offsetof(TBmpInfoHeader, Height) == 8);
+static_assert(offsetof(TBmpInfoHeader, Planes) == 12);
+static_assert(offsetof(TBmpInfoHeader, BitCount) == 14);
+static_assert(offsetof(TBmpInfoHeader, Compression) == 16);
+static_assert(offsetof(TBmpInfoHeader, SizeImage) == 20);
+static_assert(offsetof(TBmpInfoHeader, ClrUsed) == 32);
+static_assert(offsetof(TBmpInfoHeader, ClrImportant) == 36);
+
+enum class TBmpError {
+    None,
+    Empty,        // nothing at all to read
+    Truncated,    // the data ends before the header's sizes say
+    Signature,    // no "BM"
+    HeaderSize,   // an info header size that no BMP variant has
+    Planes,
+    BitCount,
+    Compression,  // unknown, or not allowed with this bit count or row order
+    Masks,        // empty, overlapping or non-contiguous bit masks
+    Dimensions,   // width or height 0, negative or unrepresentable
+    TooLarge,     // over BmpMaxPixels or BmpMaxImageBytes
+    Offset,       // pixel offset inside the headers or too far beyond them
+    Colors,       // more colour entries than the bit count allows
+};
+
+const char* BmpErrorText(TBmpError Error);
+
+// A picture in the form a DIB section is made from.
+struct TBmpImage {
+    int32_t Width = 0;
+    int32_t Height = 0;       // rows, always stored bottom-up
+    uint16_t BitCount = 0;    // 1, 4, 8, 16, 24 or 32
+    bool Rgb565 = false;      // 16 bits: 5-6-5 (bit fields) rather than 5-5-5
+    uint32_t ColorCount = 0;  // colour-table entries in use (1, 4 and 8 bits)
+    // Colour table entries as RGBQUAD words: blue | green << 8 | red << 16.
+    std::array<uint32_t, 256> Colors{};
+    // Height rows of RowBytes() each, the bottom row first.
+    std::vector<uint8_t> Pixels;
+
+    uint32_t RowBytes() const { return BmpRowBytes(Width, BitCount); }
+    uint8_t* Row(int32_t YFromBottom) { return Pixels.data() + size_t(YFromBottom) * RowBytes(); }
+    const uint8_t* Row(int32_t YFromBottom) const { return Pixels.data() + size_t(YFromBottom) * RowBytes(); }
+
+    static uint32_t BmpRowBytes(int64_t Width, int BitCount) { return uint32_t(((Width * BitCount + 31) / 32) * 4); }
+};
+
+// A bounded source of outside bytes: Read returns fewer bytes at the end, never reads
+// outside the data. Remaining is the number of bytes left, or -1 when unknown.
+class TBmpSource {
+public:
+    virtual ~TBmpSource() = default;
+    virtual size_t Read(void* Buffer, size_t Count) = 0;
+    virtual int64_t Remaining() = 0;
+};
+
+class TBmpMemorySource final : public TBmpSource {
+public:
+    TBmpMemorySource(const void* Data, size_t Size) : FData(static_cast<const uint8_t*>(Data)), FSize(Size) {}
+    size_t Read(void* Buffer, size_t Count) override;
+    int64_t Remaining() override { return int64_t(FSize - FPos); }
+    size_t Position() const { return FPos; }
+
+private:
+    const uint8_t* FData;
+    size_t FSize;
+    size_t FPos = 0;
+};
+
+// A BMP file from the source's position: file header, info header, masks, colours, pixels.
+// Reads exactly as far as the pixels end. Out changes only on success.
+TBmpError ReadBmpFile(TBmpSource& Source, TBmpImage& Out);
+// A packed DIB (the clipboard's CF_DIB block): info header, masks, colours, then the pixels.
+TBmpError ReadPackedDib(TBmpSource& Source, TBmpImage& Out);
+
+// A complete BMP file: 14-byte file header, 40-byte info header, the 5-6-5 masks for such a
+// picture, the full colour table for 1, 4 and 8 bits, then the rows bottom-up.
+// Image must be one of the forms above, with Pixels of RowBytes() x Height bytes.
+std::vector<uint8_t> WriteBmpFile(const TBmpImage& Image);
+
+}  // namespace pixtone

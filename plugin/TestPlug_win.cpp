@@ -1,0 +1,421 @@
+// The class-library side of the synthesizer instance: construction, messages, parameters with
+// their editor controls, the saved state on the host's stream, the picture, and the operation
+// thunks with the library's export.
+#include <windows.h>
+#include <objidl.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "editor/SynthForm.h"
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/Forms.h"
+#include "platform/fastdib/FastDIB.h"
+#include "platform/vcl/Pictures.h"
+#include "plugin/Relaxed.h"
+#include "plugin/TestPlug.h"
+#include "plugin/TestPlugState.h"
+#include "toolbox/Numeric.h"
+
+namespace pixtone {
+
+namespace {
+
+// The host's COM stream, read with a count so that a short stream is seen as short.
+class TIStreamReader final : public TStateReader {
+public:
+    explicit TIStreamReader(IStream* S) : S_(S) {}
+    bool ReadExact(void* Buffer, uint32_t Count) override {
+        auto* p = static_cast<uint8_t*>(Buffer);
+        while (Count > 0) {
+            ULONG got = 0;
+            const HRESULT hr = S_->Read(p, Count, &got);
+            if (FAILED(hr) || got == 0 || got > Count) return false;
+            p += got;
+            Count -= got;
+        }
+        return true;
+    }
+    int64_t Remaining() override {
+        STATSTG st{};
+        if (FAILED(S_->Stat(&st, STATFLAG_NONAME))) return -1;
+        LARGE_INTEGER zero{};
+        ULARGE_INTEGER pos{};
+        if (FAILED(S_->Seek(zero, STREAM_SEEK_CUR, &pos))) return -1;
+        if (st.cbSize.QuadPart < pos.QuadPart || st.cbSize.QuadPart > static_cast<ULONGLONG>(INT64_MAX)) return -1;
+        return static_cast<int64_t>(st.cbSize.QuadPart - pos.QuadPart);
+    }
+
+private:
+    IStream* S_;
+};
+
+class TIStreamWriter final : public TStateWriter {
+public:
+    explicit TIStreamWriter(IStream* S) : S_(S) {}
+    // Each result is ignored, as the host expects.
+    void Write(const void* Buffer, uint32_t Count) override { S_->Write(Buffer, Count, nullptr); }
+
+private:
+    IStream* S_;
+};
+
+constexpr size_t MaxFileNameLength = 32767;
+
+// --- the picture's ties to the class library's bitmaps ---
+
+TBitmap* LoadPictureAsBitmap(const std::string& FileName) {
+    TPicture picture;
+    picture.LoadFromFile(FileName);
+    auto* bitmap = new TBitmap;
+    try {
+        // Icons, metafiles and "dib" files load but cannot become a bitmap: that raises here.
+        bitmap->Assign(picture.Graphic());
+    } catch (...) {
+        FreeObject(bitmap);
+        throw;
+    }
+    return bitmap;
+}
+
+// Null when the bytes are not a readable BMP file.
+TBitmap* DecodePictureBmp(const std::vector<uint8_t>& Bytes) {
+    auto* bitmap = new TBitmap;
+    try {
+        TMemoryStream ms;
+        ms.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+        ms.SetPosition(0);
+        bitmap->LoadFromStream(&ms);
+    } catch (...) {
+        FreeObject(bitmap);
+        return nullptr;
+    }
+    return bitmap;
+}
+
+// The control kit's shared animation interval. Interim: the kit's timers are not there yet, so
+// the message is accepted and does nothing until they are.
+void SetKitAnimationInterval(int32_t) {}
+
+}  // namespace
+
+TSynthEditorForm* TTestPlug::Editor() const { return static_cast<TSynthEditorForm*>(EditorForm); }
+
+void TTestPlug::Create() {
+    Ops = &OpTable;
+    TTamberPlinkyPlug::Create();
+    auto* form = New<TSynthEditorForm>(nullptr);
+    EditorForm = form;
+    form->Plug = this;
+    for (int i = 0; i < SynthParamCount; ++i)
+        if (TCustomSelector* c = form->ParamControls[i]) StoreRelaxed(Params[i], c->Value());
+    StoreRelaxed(Params[5], 1);
+    ProcessAllParams();
+    LoadPictureFile(PluginPath + "Images/Default.bmp");
+    HostMessage(HM_InitNotice, 0, InitNoticeValue);
+}
+
+void TTestPlug::DestroyInstance() {
+    KillAllVoices();
+    PicturePixels = {};
+    delete Picture;
+    Picture = nullptr;
+    TTamberPlinkyPlug::DestroyInstance();
+}
+
+int32_t TTestPlug::HandleMessage(int32_t Id, int32_t, intptr_t Value) {
+    switch (Id) {
+        case PM_ShowEditor: {
+            TSynthEditorForm* form = Editor();
+            if (!form) break;
+            TWinControl* panel = form->SynthPanel;
+            if (Value != 0) {
+                panel->SetParent(nullptr);
+                panel->SetParentWindow(reinterpret_cast<HWND>(Value));
+            } else {
+                panel->SetParentWindow(nullptr);
+                panel->SetParent(form);
+            }
+            EditorWindow = panel->Handle();
+            break;
+        }
+        case PM_SetSampleRate:
+            // A rate of 0 or less would divide by zero in every step computation.
+            if (Value > 0 && Value <= INT_MAX) {
+                SetSampleRateFields(static_cast<int32_t>(Value));
+                UpdateColumnLength();
+            }
+            break;
+        case PM_LoadPicture:
+            if (Value != 0) {
+                const char* name = reinterpret_cast<const char*>(Value);
+                LoadPictureFile(std::string(name, strnlen(name, MaxFileNameLength)));
+            }
+            break;
+        case PM_SetAnimationInterval:
+            SetKitAnimationInterval(static_cast<int32_t>(Value));
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void TTestPlug::QueryName(int32_t Section, int32_t Index, int32_t, char* Dest) const {
+    if (Section != 0 || Index < 0 || Index >= SynthParamCount || !Dest) return;
+    const char* name = ParamTable[Index].Name;
+    std::memcpy(Dest, name, std::strlen(name) + 1);
+}
+
+int32_t TTestPlug::ProcessParameter(int32_t Index, int32_t Value, int32_t Flags) {
+    if (Index < 0 || Index >= SynthParamCount) return Value;
+    TSynthEditorForm* form = Editor();
+    TCustomSelector* control = form ? form->ParamControls[Index] : nullptr;
+    if (Flags & PP_FromFraction) {
+        const TParamInfo& info = ParamTable[Index];
+        Value = control ? control->FractionToValue(Value)
+                        : IntMin(info.Min + FixMul16(Value, info.Max - info.Min + 1), info.Max);
+    }
+    if (Flags & PP_Store) {
+        StoreParam(Index, Value);
+        Value = LoadRelaxed(Params[Index]);
+    } else if (Flags & PP_Read) {
+        Value = LoadRelaxed(Params[Index]);
+    }
+    if ((Flags & PP_UpdateControl) && control) control->SetValue(Value);
+    return Value;
+}
+
+void TTestPlug::SaveLoadState(TStreamHandle Stream, int32_t Save) {
+    auto* stream = static_cast<IStream*>(Stream);
+    if (!stream) return;
+    if (Save != 0) {
+        TSavedStateHead head;
+        for (int i = 0; i < StoredParamCount; ++i) head.Params[i] = LoadRelaxed(Params[i]);
+        head.MaxHeight = MaxHeight;
+        std::vector<uint8_t> bmp;
+        // An empty picture travels as an empty picture part.
+        if (Picture) {
+            TBitmap bitmap;
+            CopyToBitmap(&bitmap);
+            TMemoryStream ms;
+            bitmap.SaveToStream(&ms);
+            const auto* p = static_cast<const uint8_t*>(ms.Memory());
+            bmp.assign(p, p + ms.Size());
+        }
+        TIStreamWriter w(stream);
+        WriteSavedState(w, head, bmp.data(), static_cast<uint32_t>(bmp.size()));
+        return;
+    }
+
+    // A state applies whole or not at all: it must be complete, and its picture part empty
+    // or decodable. Anything else leaves parameters, height and picture as they were.
+    TIStreamReader r(stream);
+    TSavedStateHead head;
+    std::vector<uint8_t> bytes;
+    if (ReadSavedState(r, head, bytes) != TStateError::None) return;
+    const int32_t maxHeight = IntClamp(head.MaxHeight, MinPictureRows, MaxPictureRows);
+    TFastBmp* picture = nullptr;
+    if (!bytes.empty()) {
+        TBitmap* bitmap = DecodePictureBmp(bytes);
+        if (!bitmap) return;
+        try {
+            picture = MakePicture(bitmap, maxHeight);
+        } catch (...) {
+            FreeObject(bitmap);
+            return;
+        }
+        FreeObject(bitmap);
+    }
+    MaxHeight = maxHeight;
+    // The voices may read parameters at any moment: they only ever see values in range.
+    for (int i = 0; i < SynthParamCount; ++i)
+        StoreRelaxed(Params[i], IntClamp(head.Params[i], ParamTable[i].Min, ParamTable[i].Max));
+    for (int i = SynthParamCount; i < StoredParamCount; ++i) StoreRelaxed(Params[i], head.Params[i]);
+    if (picture) AdoptPicture(picture);
+    ProcessAllParams();
+    if (TSynthEditorForm* form = Editor())
+        if (form->HeightSelect) form->HeightSelect->SetValue(MaxHeight);
+}
+
+void TTestPlug::LoadPictureFile(const std::string& FileName) {
+    TBitmap* bitmap = nullptr;
+    try {
+        bitmap = LoadPictureAsBitmap(FileName);
+        if (bitmap) SetBitmap(bitmap);
+    } catch (...) {
+        // A missing, unreadable or unconvertible file leaves everything as it was.
+    }
+    FreeObject(bitmap);
+}
+
+TFastBmp* TTestPlug::MakePicture(TBitmap* Bitmap, int32_t Limit) {
+    if (!Bitmap || Bitmap->Empty() || Bitmap->Height() < MinPictureRows) return nullptr;
+    // A 24-bit copy of the bitmap, row for row.
+    TBitmap copy;
+    copy.Assign(Bitmap);
+    copy.SetPixelFormat(TPixelFormat::pf24bit);
+    const int w = copy.Width(), h = copy.Height();
+    auto picture = std::make_unique<TFastBmp>();
+    picture->SetSize(w, h);
+    for (int y = 0; y < h; ++y) std::memcpy(picture->Scanline(y), copy.ScanLine(y), static_cast<size_t>(w) * 3);
+    if (h > Limit) {
+        auto scaled = std::make_unique<TFastBmp>();
+        scaled->SetSize(w, Limit);
+        picture->ResizeTo(*scaled);
+        picture = std::move(scaled);
+    }
+    return picture.release();
+}
+
+void TTestPlug::SetBitmap(TBitmap* Bitmap) {
+    // Made before the lock, so the audio thread waits only for the swap itself; when making it
+    // fails the old picture, Rows and Gain stay and no voice ends.
+    TFastBmp* made = MakePicture(Bitmap, IntClamp(MaxHeight, MinPictureRows, MaxPictureRows));
+    if (made) AdoptPicture(made);
+}
+
+void TTestPlug::AdoptPicture(TFastBmp* NewPicture) {
+    const TConstRows24 rows = NewPicture->ConstRows();
+    TFastBmp* old = Picture;
+    HostLock();
+    Picture = NewPicture;
+    PicturePixels = rows;
+    Rows = rows.Height;
+    Gain = static_cast<float>(1.0 / (std::sqrt(static_cast<double>(rows.Height)) * 255.0));
+    try {
+        KillAllVoices();
+    } catch (...) {
+        // The host's voice-killed call must not keep the lock.
+    }
+    HostUnlock();
+    delete old;
+
+    // The editor follows the picture's size.
+    if (TSynthEditorForm* form = Editor()) {
+        form->BmpDisplay->SetBounds(form->BmpDisplay->Left(), form->BmpDisplay->Top(), rows.Width, rows.Height);
+        form->BmpDisplay->Invalidate();
+        form->BmpPanel->SetHeight(form->BmpDisplay->Height());
+        form->SynthPanel->SetHeight(form->BmpPanel->Height() + 81);
+    }
+}
+
+void TTestPlug::CopyToBitmap(TBitmap* Bitmap) const {
+    if (!Picture) {
+        Bitmap->SetSize(0, 0);
+        return;
+    }
+    Bitmap->SetSize(Picture->Width(), Picture->Height());
+    Picture->Draw(Bitmap->Canvas()->Handle(), 0, 0);
+}
+
+void TTestPlug::PaintPicture(TCanvas* Canvas) const {
+    if (Picture) Picture->Draw(Canvas->Handle(), 0, 0);
+}
+
+void TTestPlug::KillAllVoices() {
+    while (TVoiceState* v = Voices.First) {
+        HostVoiceKilled(v->Tag);
+        Ops->FreeVoice(this, v);
+    }
+}
+
+// --- operation thunks ---
+
+void PT_STDCALL TTestPlug::OpDestroyInstance(TPlinkyPlug* Self) {
+    auto* p = static_cast<TTestPlug*>(Self);
+    try {
+        p->DestroyInstance();
+    } catch (...) {
+    }
+    try {
+        delete p;
+    } catch (...) {
+    }
+}
+
+int32_t PT_STDCALL TTestPlug::OpHandleMessage(TPlinkyPlug* Self, int32_t Id, int32_t Index, intptr_t Value) {
+    try {
+        return static_cast<TTestPlug*>(Self)->HandleMessage(Id, Index, Value);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void PT_STDCALL TTestPlug::OpSaveLoadState(TPlinkyPlug* Self, TStreamHandle Stream, int32_t Save) {
+    try {
+        static_cast<TTestPlug*>(Self)->SaveLoadState(Stream, Save);
+    } catch (...) {
+    }
+}
+
+void PT_STDCALL TTestPlug::OpQueryName(TPlinkyPlug* Self, int32_t Section, int32_t Index, int32_t Value, char* Dest) {
+    try {
+        static_cast<TTestPlug*>(Self)->QueryName(Section, Index, Value, Dest);
+    } catch (...) {
+    }
+}
+
+int32_t PT_STDCALL TTestPlug::OpHandleEvent(TPlinkyPlug*, int32_t, int32_t, int32_t) { return 0; }
+
+int32_t PT_STDCALL TTestPlug::OpProcessParameter(TPlinkyPlug* Self, int32_t Index, int32_t Value, int32_t Flags) {
+    try {
+        return static_cast<TTestPlug*>(Self)->ProcessParameter(Index, Value, Flags);
+    } catch (...) {
+        return Value;
+    }
+}
+
+TVoiceHandle PT_STDCALL TTestPlug::OpCreateVoice(TPlinkyPlug* Self, TVoiceParams* VoiceParams, int32_t HostVoiceTag) {
+    try {
+        return static_cast<TTestPlug*>(Self)->CreateVoice(VoiceParams, HostVoiceTag);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int32_t PT_STDCALL TTestPlug::OpSignalVoice(TPlinkyPlug*, int32_t) { return 0; }
+
+void PT_STDCALL TTestPlug::OpFreeVoice(TPlinkyPlug* Self, TVoiceHandle Voice) {
+    try {
+        static_cast<TTestPlug*>(Self)->FreeVoice(static_cast<TVoiceState*>(Voice));
+    } catch (...) {
+    }
+}
+
+int32_t PT_STDCALL TTestPlug::OpHandleVoiceEvent(TPlinkyPlug*, int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+int32_t PT_STDCALL TTestPlug::OpRenderVoice(TPlinkyPlug* Self, TVoiceHandle Voice, float* Dest, int32_t* Length) {
+    try {
+        if (!Voice || !Dest || !Length) return 0;
+        return static_cast<TTestPlug*>(Self)->RenderVoice(static_cast<TVoiceState*>(Voice), Dest, *Length);
+    } catch (...) {
+        return 0;
+    }
+}
+
+constinit const TPlinkyPlugOps TTestPlug::OpTable = TTestPlug::MakeOps();
+
+extern "C" TPlinkyPlug* PT_STDCALL CreatePlugInstance(TPlinkyHost* Host, int32_t InstanceId) {
+    if (!Host || !Host->Ops) return nullptr;
+    TTestPlug* p = nullptr;
+    try {
+        p = new TTestPlug(InstanceId, Host);
+        p->Create();
+        return p;
+    } catch (...) {
+        if (p) {
+            try {
+                p->DestroyInstance();
+            } catch (...) {
+            }
+            delete p;
+        }
+        return nullptr;
+    }
+}
+
+}  // namespace pixtone

@@ -1,0 +1,148 @@
+#include "tests/graphics/CodecFixtures.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace codecfix {
+
+namespace {
+
+void PngWrite(png_structp Png, png_bytep Data, size_t Count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(Png));
+    out->insert(out->end(), Data, Data + Count);
+}
+void PngFlush(png_structp) {}
+
+// Plain data only between setjmp and the libpng calls.
+bool WritePngCore(const TPngSpec* S, std::vector<uint8_t>* Out, png_bytep* Rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, Out, PngWrite, PngFlush);
+    png_set_IHDR(png, info, S->Width, S->Height, S->BitDepth, S->ColorType,
+                 S->Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!S->Palette.empty()) png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(S->Palette.data()), int(S->Palette.size() / 3));
+    if (!S->Trns.empty()) {
+        if (S->ColorType == PNG_COLOR_TYPE_PALETTE) {
+            png_set_tRNS(png, info, S->Trns.data(), int(S->Trns.size()), nullptr);
+        } else {
+            png_color_16 c{};
+            c.gray = uint16_t((S->Trns[0] << 8) | S->Trns[1]);
+            if (S->Trns.size() >= 6) {
+                c.red = uint16_t((S->Trns[0] << 8) | S->Trns[1]);
+                c.green = uint16_t((S->Trns[2] << 8) | S->Trns[3]);
+                c.blue = uint16_t((S->Trns[4] << 8) | S->Trns[5]);
+            }
+            png_set_tRNS(png, info, nullptr, 0, &c);
+        }
+    }
+    png_set_rows(png, info, Rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+struct TJpegError {
+    jpeg_error_mgr Mgr;
+    jmp_buf Jump;
+};
+
+void JpegFail(j_common_ptr Info) { std::longjmp(reinterpret_cast<TJpegError*>(Info->err)->Jump, 1); }
+
+bool WriteJpegCore(uint32_t W, uint32_t H, TJpegKind Kind, const uint8_t* Samples, int Quality, bool Progressive,
+                   unsigned char** Out, unsigned long* OutSize) {
+    jpeg_compress_struct c;
+    TJpegError err;
+    c.err = jpeg_std_error(&err.Mgr);
+    err.Mgr.error_exit = JpegFail;
+    if (setjmp(err.Jump)) {
+        jpeg_destroy_compress(&c);
+        return false;
+    }
+    jpeg_create_compress(&c);
+    jpeg_mem_dest(&c, Out, OutSize);
+    c.image_width = W;
+    c.image_height = H;
+    c.input_components = Kind == TJpegKind::Rgb ? 3 : Kind == TJpegKind::Gray ? 1 : 4;
+    c.in_color_space = Kind == TJpegKind::Rgb ? JCS_RGB : Kind == TJpegKind::Gray ? JCS_GRAYSCALE : JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, Quality, TRUE);
+    if (Progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    const size_t row = size_t(W) * c.input_components;
+    while (c.next_scanline < H) {
+        JSAMPROW p = const_cast<JSAMPROW>(Samples + c.next_scanline * row);
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> WritePng(const TPngSpec& Spec) {
+    std::vector<uint8_t> out;
+    std::vector<png_bytep> rows(Spec.Height);
+    const size_t rowBytes = Spec.Height ? Spec.Rows.size() / Spec.Height : 0;
+    for (uint32_t y = 0; y < Spec.Height; ++y) rows[y] = const_cast<png_bytep>(Spec.Rows.data() + y * rowBytes);
+    if (!WritePngCore(&Spec, &out, rows.data())) out.clear();
+    return out;
+}
+
+std::vector<uint8_t> PngChunk(const char Type[4], const std::vector<uint8_t>& Body) {
+    std::vector<uint8_t> c;
+    const uint32_t n = uint32_t(Body.size());
+    for (int i = 3; i >= 0; --i) c.push_back(uint8_t(n >> (8 * i)));
+    c.insert(c.end(), Type, Type + 4);
+    c.insert(c.end(), Body.begin(), Body.end());
+    const uint32_t crc = uint32_t(crc32(crc32(0, reinterpret_cast<const Bytef*>(Type), 4), Body.data(), uInt(Body.size())));
+    for (int i = 3; i >= 0; --i) c.push_back(uint8_t(crc >> (8 * i)));
+    return c;
+}
+
+std::vector<uint8_t> PngHeaderOnly(uint32_t Width, uint32_t Height, int ColorType, int BitDepth) {
+    std::vector<uint8_t> f = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> ihdr;
+    for (int i = 3; i >= 0; --i) ihdr.push_back(uint8_t(Width >> (8 * i)));
+    for (int i = 3; i >= 0; --i) ihdr.push_back(uint8_t(Height >> (8 * i)));
+    ihdr.insert(ihdr.end(), {uint8_t(BitDepth), uint8_t(ColorType), 0, 0, 0});
+    for (const std::vector<uint8_t>& chunk :
+         {PngChunk("IHDR", ihdr), PngChunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}), PngChunk("IEND", {})})
+        f.insert(f.end(), chunk.begin(), chunk.end());
+    return f;
+}
+
+std::vector<uint8_t> WriteJpeg(uint32_t Width, uint32_t Height, TJpegKind Kind, const std::vector<uint8_t>& Samples,
+                               int Quality, bool Progressive) {
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    std::vector<uint8_t> out;
+    if (WriteJpegCore(Width, Height, Kind, Samples.data(), Quality, Progressive, &mem, &size)) out.assign(mem, mem + size);
+    std::free(mem);
+    return out;
+}
+
+size_t JpegSizeFieldOffset(const std::vector<uint8_t>& File) {
+    for (size_t i = 2; i + 9 < File.size(); ++i)
+        if (File[i] == 0xFF && (File[i + 1] == 0xC0 || File[i + 1] == 0xC2)) return i + 5;
+    return 0;
+}
+
+}  // namespace codecfix

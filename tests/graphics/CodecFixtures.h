@@ -1,0 +1,42 @@
+// PNG and JPEG files made in the test itself with libpng's and libjpeg's writers, so every
+// variant a reader must handle can be produced without files from elsewhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace codecfix {
+
+struct TPngSpec {
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    int ColorType = 2;  // as in the PNG header
+    int BitDepth = 8;
+    bool Interlaced = false;
+    std::vector<uint8_t> Rows;      // Height rows of the packed row length, top first
+    std::vector<uint8_t> Palette;   // RGB triples for colour type 3
+    std::vector<uint8_t> Trns;      // tRNS chunk body
+};
+
+// A complete PNG file; empty when libpng refused the spec.
+std::vector<uint8_t> WritePng(const TPngSpec& Spec);
+
+// A chunk with its length and CRC.
+std::vector<uint8_t> PngChunk(const char Type[4], const std::vector<uint8_t>& Body);
+
+// The 8-byte signature, an IHDR with the given size, one empty IDAT and the IEND: the header
+// says everything, the data is missing.
+std::vector<uint8_t> PngHeaderOnly(uint32_t Width, uint32_t Height, int ColorType = 2, int BitDepth = 8);
+
+enum class TJpegKind { Rgb, Gray, Cmyk };
+
+// A baseline (or progressive) JPEG of Width x Height from interleaved samples in the order of
+// Kind: red, green, blue; grey; or the four inks as Adobe stores them (inverted).
+std::vector<uint8_t> WriteJpeg(uint32_t Width, uint32_t Height, TJpegKind Kind, const std::vector<uint8_t>& Samples,
+                               int Quality = 95, bool Progressive = false);
+
+// Byte offset of the first SOF0/SOF2 marker's height field, or 0.
+size_t JpegSizeFieldOffset(const std::vector<uint8_t>& File);
+
+}  // namespace codecfix

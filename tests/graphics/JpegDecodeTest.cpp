@@ -1,0 +1,106 @@
+// The libjpeg reader behind TJPEGImage: sizes, near colours, grey and CMYK files, and
+// truncated or hostile files refused.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/vcl/JpegDecode.h"
+#include "tests/graphics/CodecFixtures.h"
+
+using namespace pixtone;
+using codecfix::TJpegKind;
+
+namespace {
+
+// 16 x 8: the left half red, the right half blue (RGB samples).
+std::vector<uint8_t> RedBlue() {
+    std::vector<uint8_t> s;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            s.push_back(x < 8 ? 220 : 20);
+            s.push_back(30);
+            s.push_back(x < 8 ? 20 : 200);
+        }
+    return s;
+}
+
+void ExpectNear(const uint8_t* Bgr, int B, int G, int R) {
+    EXPECT_NEAR(Bgr[0], B, 12);
+    EXPECT_NEAR(Bgr[1], G, 12);
+    EXPECT_NEAR(Bgr[2], R, 12);
+}
+
+}  // namespace
+
+TEST(JpegCodec, DecodesToTheSizeAndNearColours) {
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const std::vector<uint8_t> f = codecfix::WriteJpeg(16, 8, TJpegKind::Rgb, RedBlue(), 95, progressive);
+        ASSERT_FALSE(f.empty());
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(ReadJpegSize(f.data(), f.size(), w, h));
+        EXPECT_EQ(w, 16u);
+        EXPECT_EQ(h, 8u);
+        TJpegPixels p;
+        ASSERT_TRUE(DecodeJpeg(f.data(), f.size(), p));
+        ASSERT_EQ(p.Width, 16u);
+        ASSERT_EQ(p.Height, 8u);
+        ASSERT_EQ(p.Pixels.size(), 16u * 8 * 3);
+        EXPECT_FALSE(p.Grayscale);
+        ExpectNear(p.Row(0) + 2 * 3, 20, 30, 220);   // blue, green, red of a red pixel
+        ExpectNear(p.Row(7) + 13 * 3, 200, 30, 20);  // bottom right: blue
+    }
+}
+
+TEST(JpegCodec, GreyAndCmykFilesBecomeBlueGreenRed) {
+    const std::vector<uint8_t> grey(8 * 8, 90);
+    TJpegPixels p;
+    const std::vector<uint8_t> g = codecfix::WriteJpeg(8, 8, TJpegKind::Gray, grey);
+    ASSERT_TRUE(DecodeJpeg(g.data(), g.size(), p));
+    EXPECT_TRUE(p.Grayscale);
+    ExpectNear(p.Row(3) + 9, 90, 90, 90);
+    // Red as Adobe stores it: cyan ink 0 (stored 255), magenta and yellow full (stored 0), no black (255).
+    std::vector<uint8_t> cmyk;
+    for (int i = 0; i < 64; ++i) cmyk.insert(cmyk.end(), {255, 0, 0, 255});
+    const std::vector<uint8_t> c = codecfix::WriteJpeg(8, 8, TJpegKind::Cmyk, cmyk);
+    ASSERT_TRUE(DecodeJpeg(c.data(), c.size(), p));
+    ExpectNear(p.Row(4) + 12, 0, 0, 255);
+}
+
+TEST(JpegCodec, TruncatedAndHostileFilesAreRefused) {
+    const std::vector<uint8_t> good = codecfix::WriteJpeg(16, 8, TJpegKind::Rgb, RedBlue());
+    const size_t sof = codecfix::JpegSizeFieldOffset(good);
+    ASSERT_GT(sof, 0u);
+    auto withSize = [&](int W, int H) {
+        std::vector<uint8_t> f = good;
+        f[sof] = uint8_t(H >> 8), f[sof + 1] = uint8_t(H), f[sof + 2] = uint8_t(W >> 8), f[sof + 3] = uint8_t(W);
+        return f;
+    };
+    std::vector<uint8_t> garbage(300);
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = uint8_t(i * 37);
+
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        TJpegStatus Status;
+    } cases[] = {
+        {"empty", {}, TJpegStatus::Invalid},
+        {"garbage", garbage, TJpegStatus::Invalid},
+        {"start marker only", {0xFF, 0xD8}, TJpegStatus::Invalid},
+        {"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + sof), TJpegStatus::Invalid},
+        {"cut in the scan", std::vector<uint8_t>(good.begin(), good.begin() + good.size() - 40), TJpegStatus::Invalid},
+        {"65000 x 65000", withSize(65000, 65000), TJpegStatus::TooLarge},
+        {"64 megapixels plus one row", withSize(8192, 8193), TJpegStatus::TooLarge},
+        {"zero height", withSize(16, 0), TJpegStatus::Invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TJpegPixels p;
+        p.Width = 1;
+        const TJpegResult r = DecodeJpeg(c.Bytes.data(), c.Bytes.size(), p);
+        EXPECT_EQ(r.Status, c.Status) << r.Message;
+        EXPECT_FALSE(r.Message.empty());
+        EXPECT_EQ(p.Width, 1u);
+        EXPECT_TRUE(p.Pixels.empty());
+    }
+}

@@ -1,0 +1,159 @@
+// TPNGObject, TJPEGImage, TIcon and TMetafile as graphics: loading, saving, drawing, and
+// failures that leave the picture as it was.
+#include <gtest/gtest.h>
+
+#include "platform/pngimage/PngImage.h"
+#include "platform/vcl/Jpeg.h"
+#include "platform/vcl/Pictures.h"
+#include "tests/graphics/CodecFixtures.h"
+#include "tests/graphics/WinFixtures.h"
+
+using winfix::PixelBgr;
+
+namespace {
+
+std::vector<uint8_t> RgbaPng() {
+    codecfix::TPngSpec Spec;
+    Spec.Width = 2, Spec.Height = 2, Spec.ColorType = 6;
+    Spec.Rows = {200, 100, 50, 128, 0, 0, 255, 255, 10, 20, 30, 0, 255, 255, 255, 255};
+    return codecfix::WritePng(Spec);
+}
+
+TBitmap* WhiteCanvasBitmap(int W, int H) {
+    auto* B = new TBitmap;
+    B->SetPixelFormat(TPixelFormat::pf24bit);
+    B->SetSize(W, H);
+    B->Canvas()->Brush()->SetColor(clWhite);
+    B->Canvas()->FillRect(TRect(0, 0, W, H));
+    return B;
+}
+
+}  // namespace
+
+TEST(PngObject, ReadsRowsFromTheTopAndSavesWhatItRead) {
+    TMemoryStream S;
+    std::vector<uint8_t> File = RgbaPng();
+    File.insert(File.end(), {9, 9, 9});  // whatever follows the PNG stays unread
+    winfix::Fill(S, File);
+    TPNGObject P;
+    P.LoadFromStream(&S);
+    EXPECT_EQ(S.Position(), S.Size() - 3);
+    EXPECT_EQ(P.Header().BitDepth, 8);
+    EXPECT_EQ(P.Header().ColorType, 6);
+    ASSERT_EQ(P.Width(), 2);
+    EXPECT_EQ(P.Scanline(0)[0], 50);   // blue, green, red
+    EXPECT_EQ(P.Scanline(0)[2], 200);
+    EXPECT_EQ(P.AlphaScanline(0)[0], 128);
+    EXPECT_EQ(P.AlphaScanline(1)[0], 0);
+    EXPECT_TRUE(P.Transparent());
+    EXPECT_THROW(P.Scanline(2), EInvalidGraphicOperation);
+
+    TPNGObject Q;
+    winfix::Fill(S, winfix::Saved(&P));
+    Q.LoadFromStream(&S);
+    EXPECT_EQ(std::vector<uint8_t>(Q.Scanline(1), Q.Scanline(1) + 6), std::vector<uint8_t>(P.Scanline(1), P.Scanline(1) + 6));
+    EXPECT_EQ(Q.AlphaScanline(1)[1], 255);
+}
+
+TEST(PngObject, DrawsBlendingByAlpha) {
+    TMemoryStream S;
+    winfix::Fill(S, RgbaPng());
+    TPNGObject P;
+    P.LoadFromStream(&S);
+    std::unique_ptr<TBitmap> B(WhiteCanvasBitmap(2, 2));
+    B->Canvas()->Draw(0, 0, &P);
+    const uint32_t Half = PixelBgr(B.get(), 0, 0);  // (200, 100, 50) at alpha 128 over white
+    EXPECT_NEAR(int(Half >> 16), (200 * 128 + 255 * 127) / 255, 2);
+    EXPECT_NEAR(int(Half & 0xFF), (50 * 128 + 255 * 127) / 255, 2);
+    EXPECT_EQ(PixelBgr(B.get(), 0, 1), 0xFFFFFFu);  // alpha 0 leaves the white
+    EXPECT_EQ(PixelBgr(B.get(), 1, 0), 0x0000FFu);  // opaque blue
+}
+
+TEST(PngObject, BrokenDataLeavesThePictureAlone) {
+    TMemoryStream S;
+    winfix::Fill(S, RgbaPng());
+    TPNGObject P;
+    P.LoadFromStream(&S);
+    const std::vector<uint8_t> Good = RgbaPng();
+    for (const std::vector<uint8_t>& Bad :
+         {std::vector<uint8_t>(Good.begin(), Good.begin() + Good.size() / 2), codecfix::PngHeaderOnly(40000, 40000),
+          std::vector<uint8_t>{}}) {
+        winfix::Fill(S, Bad);
+        EXPECT_THROW(P.LoadFromStream(&S), EInvalidGraphic);
+        EXPECT_EQ(P.Width(), 2);
+        EXPECT_EQ(P.Scanline(0)[2], 200);
+    }
+}
+
+TEST(JpegImage, LoadsDrawsAndSavesTheFileItRead) {
+    std::vector<uint8_t> Rgb;
+    for (int I = 0; I < 8 * 4; ++I) Rgb.insert(Rgb.end(), {240, 20, 20});
+    const std::vector<uint8_t> File = codecfix::WriteJpeg(8, 4, codecfix::TJpegKind::Rgb, Rgb);
+    TMemoryStream S;
+    winfix::Fill(S, File);
+    TJPEGImage J;
+    J.LoadFromStream(&S);
+    EXPECT_EQ(J.Width(), 8);
+    EXPECT_EQ(J.Height(), 4);
+    EXPECT_FALSE(J.Grayscale());
+    EXPECT_EQ(winfix::Saved(&J), File);
+    std::unique_ptr<TBitmap> B(WhiteCanvasBitmap(8, 4));
+    B->Canvas()->Draw(0, 0, &J);
+    EXPECT_NEAR(int(PixelBgr(B.get(), 3, 2) >> 16), 240, 10);
+
+    for (const std::vector<uint8_t>& Bad : {std::vector<uint8_t>(File.begin(), File.end() - 30), std::vector<uint8_t>{1, 2, 3}}) {
+        winfix::Fill(S, Bad);
+        EXPECT_THROW(J.LoadFromStream(&S), EInvalidGraphic);
+        EXPECT_EQ(J.Width(), 8);
+        EXPECT_EQ(winfix::Saved(&J), File);
+    }
+}
+
+TEST(IconAndMetafile, LoadDrawAndRefuseBrokenFiles) {
+    TMemoryStream S;
+    winfix::Fill(S, winfix::IconFile(0xFF0000FF));  // opaque blue
+    TIcon Icon;
+    Icon.LoadFromStream(&S);
+    EXPECT_EQ(Icon.Width(), 16);
+    EXPECT_EQ(Icon.Height(), 16);
+    EXPECT_EQ(winfix::Saved(&Icon), winfix::IconFile(0xFF0000FF));
+    std::unique_ptr<TBitmap> B(WhiteCanvasBitmap(20, 20));
+    B->Canvas()->Draw(2, 2, &Icon);
+    EXPECT_EQ(PixelBgr(B.get(), 5, 5), 0x0000FFu);
+    EXPECT_EQ(PixelBgr(B.get(), 0, 0), 0xFFFFFFu);
+
+    std::vector<uint8_t> Lying = winfix::IconFile();
+    Lying[14] = 0xFF, Lying[15] = 0xFF;  // image size past the end of the file
+    std::vector<uint8_t> ManyImages = winfix::IconFile();
+    ManyImages[4] = 0xFF, ManyImages[5] = 0xFF;  // 65535 directory entries
+    for (const std::vector<uint8_t>& Bad : {Lying, ManyImages, std::vector<uint8_t>{0, 0, 1, 0}}) {
+        winfix::Fill(S, Bad);
+        EXPECT_THROW(Icon.LoadFromStream(&S), EInvalidGraphic);
+        EXPECT_EQ(Icon.Width(), 16);
+    }
+
+    TMetafile Meta;
+    winfix::Fill(S, winfix::EmfFile());
+    Meta.LoadFromStream(&S);
+    EXPECT_TRUE(Meta.Enhanced());
+    EXPECT_GT(Meta.Width(), 0);
+    EXPECT_GT(Meta.Width(), Meta.Height());  // 2 x 1 cm
+    winfix::Fill(S, winfix::WmfFile());
+    Meta.LoadFromStream(&S);
+    EXPECT_FALSE(Meta.Enhanced());
+    HDC DC = GetDC(nullptr);
+    const int Ppi = GetDeviceCaps(DC, LOGPIXELSX);
+    ReleaseDC(nullptr, DC);
+    EXPECT_EQ(Meta.Width(), Ppi);  // one inch
+    EXPECT_EQ(Meta.Height(), Ppi / 2);
+    EXPECT_EQ(winfix::Saved(&Meta), winfix::WmfFile());
+    std::vector<uint8_t> Emf = winfix::EmfFile();
+    Emf[48] = 0xFF, Emf[49] = 0xFF, Emf[50] = 0xFF;  // claims more bytes than it has
+    std::vector<uint8_t> Wmf = winfix::WmfFile();
+    Wmf[14] = 0, Wmf[15] = 0;  // zero units per inch
+    for (const std::vector<uint8_t>& Bad : {Emf, Wmf, std::vector<uint8_t>(100, 0)}) {
+        winfix::Fill(S, Bad);
+        EXPECT_THROW(Meta.LoadFromStream(&S), EInvalidGraphic);
+        EXPECT_FALSE(Meta.Enhanced());
+    }
+}

@@ -1,0 +1,185 @@
+// The libpng reader and writer behind TPNGObject: every colour type becomes blue, green, red
+// (plus alpha), and hostile or truncated data is refused without touching the target.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/pngimage/PngDecode.h"
+#include "tests/graphics/CodecFixtures.h"
+
+using namespace pixtone;
+using codecfix::TPngSpec;
+
+namespace {
+
+TPngResult Decode(const std::vector<uint8_t>& Bytes, TPngPixels& Out) {
+    TPngMemorySource src(Bytes.data(), Bytes.size());
+    return DecodePng(src, Out);
+}
+
+TPngPixels Sample(uint32_t W, uint32_t H, bool Alpha) {
+    TPngPixels p;
+    p.Header.Width = W;
+    p.Header.Height = H;
+    p.Pixels.resize(size_t(W) * H * 3);
+    for (size_t i = 0; i < p.Pixels.size(); ++i) p.Pixels[i] = uint8_t(i * 29 + 5);
+    if (Alpha) {
+        p.Alpha.resize(size_t(W) * H);
+        for (size_t i = 0; i < p.Alpha.size(); ++i) p.Alpha[i] = uint8_t(255 - i * 17);
+    }
+    return p;
+}
+
+}  // namespace
+
+TEST(PngCodec, RgbAndRgbaRoundTrip) {
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "RGBA" : "RGB");
+        const TPngPixels in = Sample(5, 3, alpha);
+        TPngVectorSink sink;
+        ASSERT_TRUE(EncodePng(in, sink));
+        TPngPixels out;
+        ASSERT_TRUE(Decode(sink.Bytes, out));
+        EXPECT_EQ(out.Header.Width, 5u);
+        EXPECT_EQ(out.Header.Height, 3u);
+        EXPECT_EQ(out.Header.BitDepth, 8);
+        EXPECT_EQ(out.Header.ColorType, alpha ? PngColorType::RGBAlpha : PngColorType::RGB);
+        EXPECT_EQ(out.Pixels, in.Pixels);
+        EXPECT_EQ(out.Alpha, in.Alpha);
+    }
+}
+
+TEST(PngCodec, FileRowsComeOutBlueGreenRedFromTheTop) {
+    TPngSpec s;
+    s.Width = 1;
+    s.Height = 2;
+    s.Rows = {200, 100, 50, 1, 2, 3};  // red, green, blue
+    TPngPixels out;
+    ASSERT_TRUE(Decode(codecfix::WritePng(s), out));
+    EXPECT_EQ(out.Pixels, (std::vector<uint8_t>{50, 100, 200, 3, 2, 1}));
+    EXPECT_FALSE(out.HasAlpha());
+}
+
+TEST(PngCodec, EveryColourTypeAndDepthIsExpanded) {
+    struct Case {
+        const char* Name;
+        TPngSpec Spec;
+        std::vector<uint8_t> Pixels;  // blue, green, red for the 2 x 1 picture
+        std::vector<uint8_t> Alpha;
+    } cases[] = {
+        {"grey 1 bit", {2, 1, 0, 1, false, {0x80}, {}, {}}, {255, 255, 255, 0, 0, 0}, {}},
+        {"grey 4 bits", {2, 1, 0, 4, false, {0xF3}, {}, {}}, {255, 255, 255, 51, 51, 51}, {}},
+        {"grey 16 bits keeps the high byte", {2, 1, 0, 16, false, {0x12, 0x34, 0xAB, 0xCD}, {}, {}},
+         {0x12, 0x12, 0x12, 0xAB, 0xAB, 0xAB}, {}},
+        {"grey with alpha", {2, 1, 4, 8, false, {10, 20, 30, 40}, {}, {}}, {10, 10, 10, 30, 30, 30}, {20, 40}},
+        {"RGB 16 bits", {2, 1, 2, 16, false, {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0}, {}, {}}, {3, 2, 1, 6, 5, 4}, {}},
+        {"RGBA 16 bits", {2, 1, 6, 16, false, {1, 0, 2, 0, 3, 0, 9, 0, 4, 0, 5, 0, 6, 0, 8, 0}, {}, {}},
+         {3, 2, 1, 6, 5, 4}, {9, 8}},
+        {"palette 2 bits", {2, 1, 3, 2, false, {0x10}, {1, 2, 3, 4, 5, 6}, {}}, {3, 2, 1, 6, 5, 4}, {}},
+        {"palette with transparency", {2, 1, 3, 8, false, {1, 0}, {1, 2, 3, 4, 5, 6}, {0x40}}, {6, 5, 4, 3, 2, 1},
+         {255, 0x40}},
+        {"RGB with a transparent colour", {2, 1, 2, 8, false, {1, 2, 3, 7, 8, 9}, {}, {0, 7, 0, 8, 0, 9}},
+         {3, 2, 1, 9, 8, 7}, {255, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<uint8_t> file = codecfix::WritePng(c.Spec);
+        ASSERT_FALSE(file.empty());
+        TPngPixels out;
+        const TPngResult r = Decode(file, out);
+        ASSERT_TRUE(r) << r.Message;
+        EXPECT_EQ(out.Header.BitDepth, c.Spec.BitDepth);
+        EXPECT_EQ(out.Header.ColorType, c.Spec.ColorType);
+        EXPECT_EQ(out.Pixels, c.Pixels);
+        EXPECT_EQ(out.Alpha, c.Alpha);
+    }
+}
+
+TEST(PngCodec, InterlacedFilesGiveTheSamePixels) {
+    TPngSpec s;
+    s.Width = 9;
+    s.Height = 7;
+    s.Rows.resize(9 * 7 * 3);
+    for (size_t i = 0; i < s.Rows.size(); ++i) s.Rows[i] = uint8_t(i * 11);
+    TPngPixels plain, interlaced;
+    ASSERT_TRUE(Decode(codecfix::WritePng(s), plain));
+    s.Interlaced = true;
+    ASSERT_TRUE(Decode(codecfix::WritePng(s), interlaced));
+    EXPECT_EQ(interlaced.Header.Interlace, 1);
+    EXPECT_EQ(interlaced.Pixels, plain.Pixels);
+}
+
+TEST(PngCodec, ReadingStopsAtTheEndChunk) {
+    TPngVectorSink sink;
+    ASSERT_TRUE(EncodePng(Sample(2, 2, false), sink));
+    std::vector<uint8_t> withTail = sink.Bytes;
+    withTail.insert(withTail.end(), {1, 2, 3, 4});
+    TPngMemorySource src(withTail.data(), withTail.size());
+    TPngPixels out;
+    ASSERT_TRUE(DecodePng(src, out));
+    EXPECT_EQ(src.Position(), sink.Bytes.size());
+}
+
+TEST(PngCodec, HostileAndTruncatedDataIsRefused) {
+    TPngVectorSink sink;
+    ASSERT_TRUE(EncodePng(Sample(16, 16, true), sink));
+    const std::vector<uint8_t>& good = sink.Bytes;
+    std::vector<uint8_t> badCrc = good;
+    badCrc[good.size() / 2] ^= 0x55;  // inside the image data
+
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        TPngStatus Status;
+    } cases[] = {
+        {"empty", {}, TPngStatus::Invalid},
+        {"not a PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, TPngStatus::Invalid},
+        {"signature only", cut(8), TPngStatus::Invalid},
+        {"header cut", cut(20), TPngStatus::Invalid},
+        {"image data cut", cut(good.size() / 2), TPngStatus::Invalid},
+        {"end chunk missing", cut(good.size() - 12), TPngStatus::Invalid},
+        {"corrupt image data", badCrc, TPngStatus::Invalid},
+        {"huge within the side limit", codecfix::PngHeaderOnly(60000, 60000), TPngStatus::TooLarge},
+        {"64 megapixels plus one row", codecfix::PngHeaderOnly(8192, 8193), TPngStatus::TooLarge},
+        {"side over the user limit", codecfix::PngHeaderOnly(PngMaxSide + 1, 1), TPngStatus::Invalid},
+        {"zero width", codecfix::PngHeaderOnly(0, 5), TPngStatus::Invalid},
+        {"bad depth for the colour type", codecfix::PngHeaderOnly(4, 4, 2, 4), TPngStatus::Invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPngPixels out = Sample(1, 1, false);
+        const TPngResult r = Decode(c.Bytes, out);
+        EXPECT_EQ(r.Status, c.Status) << r.Message;
+        EXPECT_FALSE(r.Message.empty());
+        EXPECT_EQ(out.Header.Width, 1u);
+        EXPECT_EQ(out.Pixels.size(), 3u);
+    }
+}
+
+TEST(PngCodec, MutatedFilesAreHandledCleanly) {
+    TPngVectorSink sink;
+    ASSERT_TRUE(EncodePng(Sample(12, 9, true), sink));
+    std::mt19937 rng(99);
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<uint8_t> f = sink.Bytes;
+        for (int e = 0; e < 1 + int(rng() % 3) && f.size() > 8; ++e) {
+            const size_t at = 8 + rng() % (f.size() - 8);
+            if (rng() % 5 == 0) f.resize(at);
+            else f[at] = uint8_t(rng());
+        }
+        TPngPixels out;
+        if (Decode(f, out)) {
+            ASSERT_EQ(out.Pixels.size(), size_t(out.Header.Width) * out.Header.Height * 3);
+        }
+    }
+}
+
+TEST(PngCodec, AnInconsistentPictureIsNotWritten) {
+    TPngPixels p = Sample(3, 3, false);
+    p.Pixels.pop_back();
+    TPngVectorSink sink;
+    EXPECT_EQ(EncodePng(p, sink).Status, TPngStatus::Invalid);
+    EXPECT_EQ(EncodePng(TPngPixels{}, sink).Status, TPngStatus::Invalid);
+    EXPECT_TRUE(sink.Bytes.empty());
+}

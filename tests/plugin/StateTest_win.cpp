@@ -1,0 +1,153 @@
+// Saved states on the host's COM stream: round trip, byte layout, and rejected states.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "editor/SynthForm.h"
+#include "platform/vcl/Pictures.h"
+#include "tests/plugin/PlugTestSupport.h"
+
+namespace {
+
+using namespace plugtest;
+using pixhost::THost;
+
+uint32_t Stripes(int X, int Y) { return static_cast<uint32_t>((X * 40503u) ^ (Y * 2654435761u)) & 0xFFFFFF; }
+uint32_t Plain(int, int) { return 0x336699; }
+
+void GivePicture(TInstance& I, int W, int H, uint32_t (*Pixel)(int, int)) {
+    TBitmap* b = MakeBitmap(W, H, Pixel);
+    I.Plug().SetBitmap(b);
+    FreeObject(b);
+}
+
+void ExpectPicture(const TTestPlug& P, int W, int H, uint32_t (*Pixel)(int, int), const char* Why) {
+    ASSERT_EQ(P.PicturePixels.Width, W) << Why;
+    ASSERT_EQ(P.PicturePixels.Height, H) << Why;
+    EXPECT_EQ(P.Rows, H) << Why;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) ASSERT_EQ(PicturePixel(P, x, y), Pixel(x, y)) << Why << " at " << x << "," << y;
+}
+
+TEST(SavedState, RoundTripKeepsParamsHeightAndPixels) {
+    THost host;
+    TInstance a(host, 1);
+    GivePicture(a, 40, 7, Stripes);
+    const int32_t values[] = {3000, 512, 1, 1, 1, 0, 0};
+    for (int i = 0; i < 7; ++i) a.Param(i, values[i], PP_Store);
+    a.Plug().MaxHeight = 17;
+    const std::vector<uint8_t> state = SaveState(a.P);
+
+    TInstance b(host, 2);
+    LoadState(b.P, state);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(b.Param(i, 0, PP_Read), values[i]) << i;
+    for (int i = 7; i < 14; ++i) EXPECT_EQ(b.Plug().Params[i], 0) << i;
+    EXPECT_EQ(b.Plug().MaxHeight, 17);
+    EXPECT_EQ(b.Plug().Editor()->HeightSelect->Value(), 17);
+    EXPECT_EQ(b.Plug().Editor()->ParamControls[0]->Value(), 3000);
+    EXPECT_EQ(b.Plug().ColumnLength, ColumnLengthFor(512, 44100));
+    ExpectPicture(b.Plug(), 40, 7, Stripes, "loaded");
+    EXPECT_TRUE(host.ParamChanges.empty());  // the host is not told
+}
+
+TEST(SavedState, LayoutIsByteExact) {
+    THost host;
+    TInstance a(host, 1);
+    GivePicture(a, 5, 3, Plain);
+    a.Plug().Params[9] = -77;  // kept only to travel with the state
+    a.Plug().MaxHeight = 999;
+    const std::vector<uint8_t> s = SaveState(a.P);
+    ASSERT_GT(s.size(), 68u + 54u);
+    auto le32 = [&](size_t o) { return static_cast<int32_t>(s[o] | s[o + 1] << 8 | s[o + 2] << 16 | s[o + 3] << 24); };
+    EXPECT_EQ(le32(0), 0);
+    const int32_t params[] = {7200, 2048, 0, 0, 0, 1, 1, 0, 0, -77, 0, 0, 0, 0};
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(le32(4 + 4 * i), params[i]) << i;
+    EXPECT_EQ(le32(60), 999);
+    EXPECT_EQ(static_cast<uint32_t>(le32(64)), s.size() - 68);
+    EXPECT_EQ(s[68], 'B');
+    EXPECT_EQ(s[69], 'M');
+    EXPECT_EQ(static_cast<uint32_t>(le32(70)), s.size() - 68);  // the BMP's own file size
+
+    // The params travel raw beyond 6 and come back.
+    TInstance b(host, 2);
+    LoadState(b.P, s);
+    EXPECT_EQ(b.Plug().Params[9], -77);
+}
+
+TEST(SavedState, HeightIsClampedAndTakesEffectForThePicture) {
+    THost host;
+    TInstance a(host, 1);
+    GivePicture(a, 6, 10, Plain);
+    std::vector<uint8_t> s = SaveState(a.P);
+    s[60] = 1;  // MaxHeight 1
+    s[61] = s[62] = s[63] = 0;
+    TInstance b(host, 2);
+    LoadState(b.P, s);
+    EXPECT_EQ(b.Plug().MaxHeight, 3);
+    EXPECT_EQ(b.Plug().Rows, 3);  // the 10-row picture was scaled to the state's height
+    EXPECT_EQ(b.Plug().PicturePixels.Width, 6);
+}
+
+TEST(SavedState, EmptyPictureStateAppliesItsParams) {
+    THost host;
+    TInstance a(host, 1);  // no default picture beside the test program
+    ASSERT_EQ(a.Plug().Picture, nullptr);
+    a.Param(0, 1234, PP_Store);
+    const std::vector<uint8_t> s = SaveState(a.P);
+    ASSERT_EQ(s.size(), 68u);
+    TInstance b(host, 2);
+    GivePicture(b, 8, 4, Stripes);
+    LoadState(b.P, s);
+    EXPECT_EQ(b.Param(0, 0, PP_Read), 1234);
+    ExpectPicture(b.Plug(), 8, 4, Stripes, "kept");
+}
+
+TEST(SavedState, BrokenStatesChangeNothing) {
+    THost host;
+    TInstance src(host, 1);
+    GivePicture(src, 12, 5, Plain);
+    src.Param(0, 555, PP_Store);
+    const std::vector<uint8_t> good = SaveState(src.P);
+    const size_t n = good.size() - 68;
+    auto cut = [&](size_t len) { return std::vector<uint8_t>(good.begin(), good.begin() + len); };
+    auto withLength = [&](uint32_t len) {
+        std::vector<uint8_t> s = good;
+        std::memcpy(&s[64], &len, 4);
+        return s;
+    };
+    auto corrupt = [&](size_t at, uint8_t v) {
+        std::vector<uint8_t> s = good;
+        s[at] = v;
+        return s;
+    };
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+    } cases[] = {
+        {"empty stream", {}},
+        {"inside the unused word", cut(2)},
+        {"inside the parameters", cut(30)},
+        {"inside the length", cut(66)},
+        {"length but no picture", cut(68)},
+        {"half the picture", cut(68 + n / 2)},
+        {"one byte short", cut(good.size() - 1)},
+        {"length 4 GiB - 1", withLength(0xFFFFFFFFu)},
+        {"length past the end", withLength(static_cast<uint32_t>(n + 1))},
+        {"not a BMP", corrupt(68, 'X')},
+        {"bad bit count", corrupt(68 + 14 + 14, 13)},
+        {"bad header size", corrupt(68 + 14, 7)},
+        {"picture too short for its length", withLength(20)},
+    };
+    for (const auto& c : cases) {
+        TInstance b(host, 2);
+        GivePicture(b, 9, 4, Stripes);
+        b.Param(0, 4321, PP_Store);
+        b.Plug().MaxHeight = 44;
+        LoadState(b.P, c.Bytes);
+        ExpectPicture(b.Plug(), 9, 4, Stripes, c.Name);
+        EXPECT_EQ(b.Param(0, 0, PP_Read), 4321) << c.Name;
+        EXPECT_EQ(b.Plug().MaxHeight, 44) << c.Name;
+    }
+}
+
+}  // namespace
