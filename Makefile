@@ -34,8 +34,9 @@ test-native: build-native
 # One wineserver for the whole run; every Windows test under one virtual display.
 # Wine's background services are started first with their output detached, so
 # they don't hold ctest's pipes open.
+# Serially: the tests share one display, one clipboard and one foreground window.
 test-win32: build-win32
-	@xvfb-run -a scripts/with-wine ctest --test-dir $(WIN) --output-on-failure -j4
+	@xvfb-run -a scripts/with-wine ctest --test-dir $(WIN) --output-on-failure
 
 test: test-native test-win32
 

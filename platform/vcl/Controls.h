@@ -311,8 +311,13 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
 
-    // Internal: the parent's list order changed (z-order), or the parent goes.
+    // Internal: the parent goes without telling the child.
     void SetParentField(TWinControl* AParent) { FParent = AParent; }
+    // Internal: moves the position without a bounds change (the parent scrolled its pixels).
+    void OffsetPosition(int DX, int DY) {
+        FLeft += DX;
+        FTop += DY;
+    }
 
 protected:
     virtual void Click();

@@ -659,12 +659,7 @@ void TControl::SetVisible(bool Value) {
     RequestAlign();
 }
 
-void TControl::Show() {
-    if (FParent) {
-        // A control shows only inside a showing parent; the parents stay as they are.
-    }
-    SetVisible(true);
-}
+void TControl::Show() { SetVisible(true); }
 
 void TControl::SetEnabled(bool Value) {
     if (FEnabled == Value) return;
@@ -1606,17 +1601,16 @@ void TWinControl::ScrollBy(int DeltaX, int DeltaY) {
     if (DeltaX == 0 && DeltaY == 0) return;
     DisableAlign();
     try {
-        if (FHandle) ScrollWindow(FHandle, DeltaX, DeltaY, nullptr, nullptr);
+        // The pixels move with the scroll; graphic children follow without a bounds change
+        // of their own, child windows are moved one by one.
+        if (FHandle) ScrollWindowEx(FHandle, DeltaX, DeltaY, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
         for (TControl* C : FControls) {
-            if (auto* W = dynamic_cast<TWinControl*>(C); W && FHandle) {
-                // ScrollWindow moved the child windows already.
-                W->UpdateBounds();
-                if (!W->FHandle) W->SetBounds(W->Left() + DeltaX, W->Top() + DeltaY, W->Width(), W->Height());
-            } else {
-                C->SetParentField(nullptr);
-                C->SetBounds(C->Left() + DeltaX, C->Top() + DeltaY, C->Width(), C->Height());
-                C->SetParentField(this);
-            }
+            auto* W = dynamic_cast<TWinControl*>(C);
+            if (W && W->FHandle)
+                SetWindowPos(W->FHandle, nullptr, W->FLeft + DeltaX, W->FTop + DeltaY, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            else
+                C->OffsetPosition(DeltaX, DeltaY);
         }
     } catch (...) {
         EnableAlign();

@@ -718,6 +718,8 @@ void TApplication::Idle() {
     } catch (...) {
         HandleException(this);
     }
+    // Device contexts that canvases took outside any message go back now.
+    vclinternal::FreeDeviceContexts();
     if (Done && !FTerminated) WaitMessage();
 }
 

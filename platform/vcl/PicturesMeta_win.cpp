@@ -34,8 +34,29 @@ struct TIconEntry {
     uint32_t Size, Offset;
 };
 
-// The image closest to the system's icon size, the deepest of equals; false when the
-// directory or the chosen image does not fit inside the file.
+uint32_t RowBytes(int64_t Width, int BitCount) { return uint32_t(((Width * BitCount + 31) / 32) * 4); }
+
+// An image of an icon file: a PNG stream, or a bitmap header whose colour table, colour rows and
+// mask rows all lie inside the entry.
+bool IconImageFits(const uint8_t* Image, uint32_t Size) {
+    static const uint8_t Png[4] = {0x89, 'P', 'N', 'G'};
+    if (Size >= 4 && std::memcmp(Image, Png, 4) == 0) return true;
+    if (Size < 40) return false;
+    const uint32_t HeaderSize = Le32(Image);
+    const int64_t Width = static_cast<int32_t>(Le32(Image + 4));
+    const int64_t Height = static_cast<int32_t>(Le32(Image + 8)) / 2;  // colour rows, then mask rows
+    const uint16_t Planes = Le16(Image + 12), Bits = Le16(Image + 14);
+    const uint32_t Used = Le32(Image + 32);
+    if (HeaderSize < 40 || HeaderSize > Size || Planes != 1 || Width < 1 || Width > 256 || Height < 1 || Height > 256)
+        return false;
+    if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32) return false;
+    const uint64_t Colors = Bits <= 8 ? (Used != 0 && Used < (1u << Bits) ? Used : (1u << Bits)) : 0;
+    const uint64_t Needed = HeaderSize + Colors * 4 + uint64_t(RowBytes(Width, Bits)) * Height + uint64_t(RowBytes(Width, 1)) * Height;
+    return Needed <= Size;
+}
+
+// The image closest to the system's icon size, the deepest of equals, among the images that lie
+// inside the file; false when there is none.
 bool ChooseIconImage(const std::vector<uint8_t>& Data, TIconEntry& Chosen) {
     const size_t N = Data.size();
     if (N < 6 || Le16(&Data[0]) != 0 || Le16(&Data[2]) != 1) return false;
@@ -46,7 +67,7 @@ bool ChooseIconImage(const std::vector<uint8_t>& Data, TIconEntry& Chosen) {
     for (uint32_t I = 0; I < Count; ++I) {
         const uint8_t* E = &Data[6 + I * 16];
         TIconEntry C{E[0] ? E[0] : 256, E[1] ? E[1] : 256, Le16(E + 6), Le32(E + 8), Le32(E + 12)};
-        if (C.Size < 8 || uint64_t(C.Offset) + C.Size > N) continue;
+        if (uint64_t(C.Offset) + C.Size > N || !IconImageFits(&Data[C.Offset], C.Size)) continue;
         const int Distance = std::abs(C.Width - Want), Best = std::abs(Chosen.Width - Want);
         if (!Found || Distance < Best || (Distance == Best && C.BitCount > Chosen.BitCount)) {
             Chosen = C;
@@ -54,6 +75,33 @@ bool ChooseIconImage(const std::vector<uint8_t>& Data, TIconEntry& Chosen) {
         }
     }
     return Found;
+}
+
+// Every record of an enhanced metafile lies inside it, and the last one ends it.
+bool EmfRecordsFit(const uint8_t* Data, uint32_t Bytes) {
+    uint32_t Pos = 0;
+    while (Bytes - Pos >= 8) {
+        const uint32_t Type = Le32(Data + Pos), Size = Le32(Data + Pos + 4);
+        if (Size < 8 || Size % 4 != 0 || Size > Bytes - Pos) return false;
+        if (Type == EMR_EOF) return true;
+        Pos += Size;
+    }
+    return false;
+}
+
+// The same for a Windows metafile after its 18-byte header: records of at least three words,
+// up to the end record (function 0).
+bool WmfRecordsFit(const uint8_t* Data, uint64_t Bytes) {
+    if (Le16(Data + 2) != 9) return false;  // header size in words
+    uint64_t Pos = 18;
+    while (Bytes - Pos >= 6) {
+        const uint64_t Size = uint64_t(Le32(Data + Pos)) * 2;
+        const uint16_t Function = Le16(Data + Pos + 4);
+        if (Size < 6 || Size > Bytes - Pos) return false;
+        if (Function == 0) return true;
+        Pos += Size;
+    }
+    return false;
 }
 
 }  // namespace
@@ -204,7 +252,8 @@ void TMetafile::LoadFromStream(TStream* Stream) {
     int PlaceableWidth = -1, PlaceableHeight = -1;
     if (N >= kEmfMinHeader && Le32(&Data[0]) == EMR_HEADER && Le32(&Data[40]) == kEmfSignature) {
         const uint32_t HeaderSize = Le32(&Data[4]), Bytes = Le32(&Data[48]);
-        if (HeaderSize < kEmfMinHeader || HeaderSize > Bytes || Bytes > N) throw EInvalidGraphic("Metafile is not valid");
+        if (HeaderSize < kEmfMinHeader || HeaderSize > Bytes || Bytes > N || !EmfRecordsFit(Data.data(), Bytes))
+            throw EInvalidGraphic("Metafile is not valid");
         Handle = SetEnhMetaFileBits(Bytes, Data.data());
     } else if (N >= kPlaceableHeader + kWmfHeader && Le32(&Data[0]) == kPlaceableKey) {
         Enhanced = false;
@@ -212,7 +261,9 @@ void TMetafile::LoadFromStream(TStream* Stream) {
         const int Height = int(SLe16(&Data[12])) - SLe16(&Data[8]);
         const int Inch = Le16(&Data[14]);
         const uint64_t Words = Le32(&Data[kPlaceableHeader + 6]);
-        if (Inch == 0 || Width <= 0 || Height <= 0 || Words * 2 < kWmfHeader || Words * 2 > N - kPlaceableHeader) throw EInvalidGraphic("Metafile is not valid");
+        if (Inch == 0 || Width <= 0 || Height <= 0 || Words * 2 < kWmfHeader || Words * 2 > N - kPlaceableHeader ||
+            !WmfRecordsFit(Data.data() + kPlaceableHeader, Words * 2))
+            throw EInvalidGraphic("Metafile is not valid");
         METAFILEPICT Pict{MM_ANISOTROPIC, MulDiv(Width, 2540, Inch), MulDiv(Height, 2540, Inch), nullptr};
         Handle = SetWinMetaFileBits(static_cast<UINT>(Words * 2), Data.data() + kPlaceableHeader, nullptr, &Pict);
         const int Ppi = ScreenPixelsPerInch();

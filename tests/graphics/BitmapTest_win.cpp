@@ -173,12 +173,12 @@ TEST(Bitmap, AssignCopiesPixelsAndTheCopyIsIndependent) {
 
 TEST(Bitmap, PngAndJpegBecomeBitmapsIconsAndMetafilesRefuse) {
     // RGBA PNG: 32 bits with alpha kept in the fourth byte.
-    codecfix::TPngSpec Spec;
-    Spec.Width = 2, Spec.Height = 1, Spec.ColorType = 6;
-    Spec.Rows = {200, 100, 50, 128, 1, 2, 3, 255};
+    codecfix::TPngDesc Desc;
+    Desc.Width = 2, Desc.Height = 1, Desc.ColorType = 6;
+    Desc.Rows = {200, 100, 50, 128, 1, 2, 3, 255};
     TPNGObject Png;
     TMemoryStream S;
-    winfix::Fill(S, codecfix::WritePng(Spec));
+    winfix::Fill(S, codecfix::WritePng(Desc));
     Png.LoadFromStream(&S);
     TBitmap B;
     B.Assign(&Png);

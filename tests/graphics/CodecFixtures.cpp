@@ -22,7 +22,7 @@ void PngWrite(png_structp Png, png_bytep Data, size_t Count) {
 void PngFlush(png_structp) {}
 
 // Plain data only between setjmp and the libpng calls.
-bool WritePngCore(const TPngSpec* S, std::vector<uint8_t>* Out, png_bytep* Rows) {
+bool WritePngCore(const TPngDesc* S, std::vector<uint8_t>* Out, png_bytep* Rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
@@ -97,12 +97,12 @@ bool WriteJpegCore(uint32_t W, uint32_t H, TJpegKind Kind, const uint8_t* Sample
 
 }  // namespace
 
-std::vector<uint8_t> WritePng(const TPngSpec& Spec) {
+std::vector<uint8_t> WritePng(const TPngDesc& Desc) {
     std::vector<uint8_t> out;
-    std::vector<png_bytep> rows(Spec.Height);
-    const size_t rowBytes = Spec.Height ? Spec.Rows.size() / Spec.Height : 0;
-    for (uint32_t y = 0; y < Spec.Height; ++y) rows[y] = const_cast<png_bytep>(Spec.Rows.data() + y * rowBytes);
-    if (!WritePngCore(&Spec, &out, rows.data())) out.clear();
+    std::vector<png_bytep> rows(Desc.Height);
+    const size_t rowBytes = Desc.Height ? Desc.Rows.size() / Desc.Height : 0;
+    for (uint32_t y = 0; y < Desc.Height; ++y) rows[y] = const_cast<png_bytep>(Desc.Rows.data() + y * rowBytes);
+    if (!WritePngCore(&Desc, &out, rows.data())) out.clear();
     return out;
 }
 

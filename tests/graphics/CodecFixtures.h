@@ -8,7 +8,7 @@
 
 namespace codecfix {
 
-struct TPngSpec {
+struct TPngDesc {
     uint32_t Width = 0;
     uint32_t Height = 0;
     int ColorType = 2;  // as in the PNG header
@@ -19,8 +19,8 @@ struct TPngSpec {
     std::vector<uint8_t> Trns;      // tRNS chunk body
 };
 
-// A complete PNG file; empty when libpng refused the spec.
-std::vector<uint8_t> WritePng(const TPngSpec& Spec);
+// A complete PNG file; empty when libpng refused it.
+std::vector<uint8_t> WritePng(const TPngDesc& Desc);
 
 // A chunk with its length and CRC.
 std::vector<uint8_t> PngChunk(const char Type[4], const std::vector<uint8_t>& Body);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 #include "platform/vcl/JpegDecode.h"
 #include "tests/graphics/CodecFixtures.h"
@@ -102,5 +103,22 @@ TEST(JpegCodec, TruncatedAndHostileFilesAreRefused) {
         EXPECT_FALSE(r.Message.empty());
         EXPECT_EQ(p.Width, 1u);
         EXPECT_TRUE(p.Pixels.empty());
+    }
+}
+
+TEST(JpegCodec, MutatedFilesAreHandledCleanly) {
+    const std::vector<uint8_t> good = codecfix::WriteJpeg(16, 8, TJpegKind::Rgb, RedBlue(), 80, true);
+    std::mt19937 rng(7);
+    for (int round = 0; round < 600; ++round) {
+        std::vector<uint8_t> f = good;
+        for (int e = 0; e < 1 + int(rng() % 3) && f.size() > 4; ++e) {
+            const size_t at = 2 + rng() % (f.size() - 2);
+            if (rng() % 6 == 0) f.resize(at);
+            else f[at] = uint8_t(rng());
+        }
+        TJpegPixels p;
+        if (DecodeJpeg(f.data(), f.size(), p)) {
+            ASSERT_EQ(p.Pixels.size(), size_t(p.Width) * p.Height * 3);
+        }
     }
 }

@@ -13,10 +13,10 @@ using winfix::PixelBgr;
 namespace {
 
 std::vector<uint8_t> RgbaPng() {
-    codecfix::TPngSpec Spec;
-    Spec.Width = 2, Spec.Height = 2, Spec.ColorType = 6;
-    Spec.Rows = {200, 100, 50, 128, 0, 0, 255, 255, 10, 20, 30, 0, 255, 255, 255, 255};
-    return codecfix::WritePng(Spec);
+    codecfix::TPngDesc Desc;
+    Desc.Width = 2, Desc.Height = 2, Desc.ColorType = 6;
+    Desc.Rows = {200, 100, 50, 128, 0, 0, 255, 255, 10, 20, 30, 0, 255, 255, 255, 255};
+    return codecfix::WritePng(Desc);
 }
 
 TBitmap* WhiteCanvasBitmap(int W, int H) {
@@ -126,7 +126,9 @@ TEST(IconAndMetafile, LoadDrawAndRefuseBrokenFiles) {
     Lying[14] = 0xFF, Lying[15] = 0xFF;  // image size past the end of the file
     std::vector<uint8_t> ManyImages = winfix::IconFile();
     ManyImages[4] = 0xFF, ManyImages[5] = 0xFF;  // 65535 directory entries
-    for (const std::vector<uint8_t>& Bad : {Lying, ManyImages, std::vector<uint8_t>{0, 0, 1, 0}}) {
+    std::vector<uint8_t> HugeImage = winfix::IconFile();
+    HugeImage[22 + 4] = 0xA0, HugeImage[22 + 5] = 0x0F;  // its bitmap header claims 4000 pixels across
+    for (const std::vector<uint8_t>& Bad : {Lying, ManyImages, HugeImage, std::vector<uint8_t>{0, 0, 1, 0}}) {
         winfix::Fill(S, Bad);
         EXPECT_THROW(Icon.LoadFromStream(&S), EInvalidGraphic);
         EXPECT_EQ(Icon.Width(), 16);
@@ -149,9 +151,13 @@ TEST(IconAndMetafile, LoadDrawAndRefuseBrokenFiles) {
     EXPECT_EQ(winfix::Saved(&Meta), winfix::WmfFile());
     std::vector<uint8_t> Emf = winfix::EmfFile();
     Emf[48] = 0xFF, Emf[49] = 0xFF, Emf[50] = 0xFF;  // claims more bytes than it has
+    std::vector<uint8_t> EmfRecord = winfix::EmfFile();
+    EmfRecord[EmfRecord[4] + 5] = 0x70;  // the record after the header runs past the end
     std::vector<uint8_t> Wmf = winfix::WmfFile();
     Wmf[14] = 0, Wmf[15] = 0;  // zero units per inch
-    for (const std::vector<uint8_t>& Bad : {Emf, Wmf, std::vector<uint8_t>(100, 0)}) {
+    std::vector<uint8_t> WmfRecord = winfix::WmfFile();
+    WmfRecord[22 + 18 + 2] = 0x70;  // the first record runs past the end
+    for (const std::vector<uint8_t>& Bad : {Emf, EmfRecord, Wmf, WmfRecord, std::vector<uint8_t>(100, 0)}) {
         winfix::Fill(S, Bad);
         EXPECT_THROW(Meta.LoadFromStream(&S), EInvalidGraphic);
         EXPECT_FALSE(Meta.Enhanced());

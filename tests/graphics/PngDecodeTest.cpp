@@ -8,7 +8,7 @@
 #include "tests/graphics/CodecFixtures.h"
 
 using namespace pixtone;
-using codecfix::TPngSpec;
+using codecfix::TPngDesc;
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST(PngCodec, RgbAndRgbaRoundTrip) {
 }
 
 TEST(PngCodec, FileRowsComeOutBlueGreenRedFromTheTop) {
-    TPngSpec s;
+    TPngDesc s;
     s.Width = 1;
     s.Height = 2;
     s.Rows = {200, 100, 50, 1, 2, 3};  // red, green, blue
@@ -63,7 +63,7 @@ TEST(PngCodec, FileRowsComeOutBlueGreenRedFromTheTop) {
 TEST(PngCodec, EveryColourTypeAndDepthIsExpanded) {
     struct Case {
         const char* Name;
-        TPngSpec Spec;
+        TPngDesc Desc;
         std::vector<uint8_t> Pixels;  // blue, green, red for the 2 x 1 picture
         std::vector<uint8_t> Alpha;
     } cases[] = {
@@ -83,20 +83,20 @@ TEST(PngCodec, EveryColourTypeAndDepthIsExpanded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::vector<uint8_t> file = codecfix::WritePng(c.Spec);
+        const std::vector<uint8_t> file = codecfix::WritePng(c.Desc);
         ASSERT_FALSE(file.empty());
         TPngPixels out;
         const TPngResult r = Decode(file, out);
         ASSERT_TRUE(r) << r.Message;
-        EXPECT_EQ(out.Header.BitDepth, c.Spec.BitDepth);
-        EXPECT_EQ(out.Header.ColorType, c.Spec.ColorType);
+        EXPECT_EQ(out.Header.BitDepth, c.Desc.BitDepth);
+        EXPECT_EQ(out.Header.ColorType, c.Desc.ColorType);
         EXPECT_EQ(out.Pixels, c.Pixels);
         EXPECT_EQ(out.Alpha, c.Alpha);
     }
 }
 
 TEST(PngCodec, InterlacedFilesGiveTheSamePixels) {
-    TPngSpec s;
+    TPngDesc s;
     s.Width = 9;
     s.Height = 7;
     s.Rows.resize(9 * 7 * 3);

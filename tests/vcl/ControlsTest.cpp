@@ -341,6 +341,37 @@ TEST_F(ControlsTest, GraphicControlCoordinatesMapThroughTheParents) {
     EXPECT_EQ(P->ScreenToClient(TPoint(Origin.X + 16, Origin.Y + 27)), TPoint(1, 2));
 }
 
+TEST_F(ControlsTest, SetCursorPicksTheCursorOfTheControlUnderThePointer) {
+    TProbe* P = AddProbe("P", 40, 40, 20, 20);
+    P->SetCursor(crHandPoint);
+    Panel->SetCursor(crCross);
+    auto Ask = [&](int X, int Y) {
+        TPoint S = Panel->ClientToScreen(TPoint(X, Y));
+        SetCursorPos(S.X, S.Y);
+        return SendMessageA(Panel->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Panel->Handle()),
+                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    };
+    EXPECT_EQ(Ask(45, 45), 1);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crHandPoint));
+    EXPECT_EQ(Ask(5, 5), 1);  // no control there: the panel's own cursor
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crCross));
+    Screen->SetCursor(crHourGlass);  // the application-wide cursor wins
+    EXPECT_EQ(Ask(45, 45), 1);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crHourGlass));
+    Screen->SetCursor(crDefault);
+}
+
+TEST_F(ControlsTest, ScrollByMovesTheChildrenWithoutRealigning) {
+    TProbe* P = AddProbe("P", 40, 40, 20, 20);
+    auto* W = new TPanel(Form);
+    W->SetBounds(100, 10, 30, 30);
+    W->SetParent(Panel);
+    W->HandleNeeded();
+    Panel->ScrollBy(-10, 5);
+    EXPECT_EQ(P->BoundsRect(), TRect(30, 45, 50, 65));
+    EXPECT_EQ(W->BoundsRect(), TRect(90, 15, 120, 45));
+}
+
 TEST(Hints, ShortAndLongParts) {
     EXPECT_EQ(GetShortHint("Open|Open a picture file"), "Open");
     EXPECT_EQ(GetLongHint("Open|Open a picture file"), "Open a picture file");

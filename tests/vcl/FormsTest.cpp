@@ -305,6 +305,41 @@ TEST(Application, OnHintFiresOncePerChangeOfText) {
     Application->OnHint = nullptr;
 }
 
+TEST(Application, IdleSetsTheHintOfTheControlUnderTheMouseUnlessSwitchedOff) {
+    THintCounter C;
+    Application->OnHint = TNotifyEvent(&C, &THintCounter::OnHint);
+    Application->SetHint("kept");
+    C.Calls = 0;
+    // Idle sleeps until a message comes: one is waiting, so it returns at once.
+    Application->SetIdleHintDisabled(true);
+    PostMessageA(nullptr, WM_NULL, 0, 0);
+    Application->Idle();
+    EXPECT_EQ(Application->Hint(), "kept");
+    EXPECT_EQ(C.Calls, 0);
+    Application->SetIdleHintDisabled(false);
+    SetCursorPos(0, 0);  // over none of our windows: the hint is cleared
+    Application->Idle();
+    EXPECT_EQ(Application->Hint(), "");
+    EXPECT_EQ(C.Calls, 1);
+    Application->ProcessMessages();
+    Application->OnHint = nullptr;
+}
+
+TEST(DataModules, BuildLoadedAndOnCreateInOrder) {
+    gOrder.clear();
+    struct TModule : TDataModule {
+        explicit TModule(TComponent* O) : TDataModule(O) { OnCreate = TNotifyEvent(this, &TModule::Created); }
+        void BuildComponents() override {
+            gOrder.push_back("build");
+            new TLoggedPanel(this);
+        }
+        void Created(TObject*) { gOrder.push_back("OnCreate"); }
+    };
+    auto* M = New<TModule>(nullptr);
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"build", "loaded panel (loading)", "OnCreate"}));
+    M->Free();
+}
+
 TEST(Application, AdoptsAForeignWindowAndGivesItBack) {
     HWND Host = MakeForeignWindow();
     Application->SetHandle(Host);
