@@ -41,7 +41,7 @@ test-win32: build-win32
 test: test-native test-win32
 
 run: build-win32
-	@if [ -x scripts/run-demo ]; then xvfb-run -a scripts/run-demo $(WIN); \
+	@if [ -x scripts/run-demo ]; then xvfb-run -a scripts/with-wine scripts/run-demo $(WIN); \
 	 else echo "make run: the host and the synthesizer are not built yet (scripts/run-demo is missing)"; fi
 
 clean:

@@ -37,7 +37,9 @@ float NormExpCurve(float X) {
 }
 
 float NormExpCurve12800(float V) {
-    return NormExpCurve(AsSingle(static_cast<double>(V) * static_cast<double>(7.8125e-5f)));
+    // Only the product is taken as a single: a single 7.8125e-5 lies below 1 / 12800 and would
+    // leave many arguments an ulp short of V / 12800.
+    return NormExpCurve(AsSingle(static_cast<double>(V) * 7.8125e-5));
 }
 
 void SetCurveGainMode(int Mode) {

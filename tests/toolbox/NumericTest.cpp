@@ -201,4 +201,20 @@ TEST(SoundConstants, ValuesAfterTheirLoadStep) {
     EXPECT_EQ(B(CurveGain), 0x402442DEu);
 }
 
+TEST(SoundConstants, NormExpCurve12800TakesVOver12800AsItsArgument) {
+    InitSoundConstants();
+    struct {
+        uint32_t V, Arg;  // Arg: V / 12800 rounded once to single
+    } const cases[] = {
+        {0x40A00000, 0x39CCCCCD},  // 5
+        {0x41200000, 0x3A4CCCCD},  // 10
+        {0x42200000, 0x3B4CCCCD},  // 40
+        {0x44A00000, 0x3DCCCCCD},  // 1280: 0.1
+        {0x45C80000, 0x3F000000},  // 6400: 0.5
+        {0x461C4000, 0x3F480000},  // 10000: 0.78125
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(B(NormExpCurve12800(F(c.V))), B(NormExpCurve(F(c.Arg)))) << std::hex << c.V;
+}
+
 }  // namespace
