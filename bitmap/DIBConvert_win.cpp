@@ -10,10 +10,11 @@ namespace pixtone {
 void TDIB::ConvertBitCount(int NewBitCount) {
     if (Size == 0) return;
     const int old = FBitCount;
+    const TDIBPixelLayout requested = RequestedLayout;
     // A layout of the new depth's kind: 16 bits need 5-5-5 (or the 5-6-5 already asked for),
     // the other depths 8-8-8; carrying the old layout over would refuse every conversion to
     // or from 16 bits.
-    if (NewBitCount == 16 && old != 16)
+    if (NewBitCount == 16 && old != 16 && !DIBLayoutFits(16, RequestedLayout))
         RequestedLayout = Layout555();
     else if (NewBitCount != 16 && old == 16)
         RequestedLayout = Layout888();
@@ -46,6 +47,9 @@ void TDIB::ConvertBitCount(int NewBitCount) {
         }
     } catch (...) {
         SetImage(previous->Image());  // the picture as it was
+        // SetImage leaves the fields alone when the store never changed; the layout chosen
+        // above must not outlive the failed conversion.
+        RequestedLayout = requested;
         FreeObject(previous);
         throw;
     }

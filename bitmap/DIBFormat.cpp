@@ -326,6 +326,8 @@ TDIBError ReadTGAHeader(TByteSource& S, TTGAHeader& H) {
     H.Descriptor = h[17];
     H.TopOrigin = (H.Descriptor & 0x20) != 0;
     if (H.Width < 1 || H.Height < 1) return TDIBError::Invalid;
+    // 16 bits would need the 5-5-5 layout, which a cleared picture never asks for.
+    if (H.ImageType == 2 && H.PixelDepth == 16) return TDIBError::PixelFormat;
     if (H.ImageType == 2 && H.PixelDepth != 24 && H.PixelDepth != 32) return TDIBError::BitCount;
     int64_t skip = H.IDLength;
     if (H.ColorMapType == 1) skip += int64_t(H.ColorMapLength) * ((H.ColorMapEntryBits + 7) / 8);

@@ -1,6 +1,7 @@
 // TDIB, TDIBmp, the palette manager, the loaders and the conversions on real GDI.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstring>
@@ -600,6 +601,30 @@ TEST(Conversion, EachDirection) {
     }
 }
 
+TEST(Conversion, SixteenBitLayouts) {
+    // A 5-6-5 layout asked for before the conversion is the one the picture gets.
+    TDIB d(2, 1, 24, true);
+    d.GetBits()[2] = 0xFF;  // red
+    d.RequestedLayout = Layout565();
+    d.SetBitCount(16);
+    EXPECT_TRUE(SameMasks(d.CurrentLayout, Layout565()));
+    EXPECT_EQ(d.GetBits()[0] | (d.GetBits()[1] << 8), 0xF800);
+
+    // A refused conversion leaves the requested layout as it was, so the picture can still
+    // be sized at its own depth.
+    TDIBSharedImage* store = d.Image();
+    try {
+        d.SetBitCount(2);
+        ADD_FAILURE();
+    } catch (const EInvalidGraphicOperation& e) {
+        EXPECT_EQ(e.Message(), "Bitcount in invalid (2)");
+    }
+    EXPECT_EQ(d.Image(), store);
+    EXPECT_TRUE(SameMasks(d.RequestedLayout, d.CurrentLayout));
+    EXPECT_NO_THROW(d.SetSize(2, 1, 16));
+    EXPECT_EQ(d.Image(), store);
+}
+
 // --- loaders ---
 
 TEST(Loaders, TgaFiles) {
@@ -621,7 +646,7 @@ TEST(Loaders, TgaFiles) {
         d.LoadFromFile(TempFile("pixtone_e.tga", test::TGA(2, 2, 2, 16, 0, px)));
         ADD_FAILURE();
     } catch (const EInvalidGraphicOperation& e) {
-        EXPECT_EQ(e.Message(), "Bitcount in invalid (16)");
+        EXPECT_EQ(e.Message(), "PixelFormat in invalid");
     }
     EXPECT_THROW(d.LoadFromFile("Z:\\no\\such\\file.tga"), EInOutError);
     EXPECT_EQ(d.Image(), before);
@@ -703,6 +728,45 @@ TEST(Loaders, PngFiles) {
     EXPECT_THROW(d.LoadFromFile(TempFile("pixtone_c.png", broken)), EInvalidGraphic);
     EXPECT_EQ(d.Image(), before);
     EXPECT_EQ(changes.Count, 2);
+}
+
+// A PNG of one row of grey-with-alpha pixels (colour type 4), built by hand.
+Bytes GreyAlphaPng(const Bytes& greyAlpha) {
+    auto chunk = [](Bytes& out, const char* type, const Bytes& data) {
+        const uint32_t n = uint32_t(data.size());
+        test::Append(out, {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+        Bytes body(type, type + 4);
+        test::Append(body, data);
+        test::Append(out, body);
+        const uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+        test::Append(out, {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+    };
+    const uint32_t w = uint32_t(greyAlpha.size() / 2);
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    chunk(png, "IHDR", {0, 0, 0, uint8_t(w), 0, 0, 0, 1, 8, 4, 0, 0, 0});
+    Bytes raw = {0};  // filter type none
+    test::Append(raw, greyAlpha);
+    Bytes packed(compressBound(uLong(raw.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+    packed.resize(packedSize);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", {});
+    return png;
+}
+
+TEST(Loaders, PngTransparencyComposesOverBlack) {
+    // Not 8-bit truecolour with alpha: a 24-bit picture on which the PNG draws itself.
+    TDIB d;
+    d.LoadFromFile(TempFile("pixtone_ga.png", GreyAlphaPng({255, 51, 100, 0})));
+    ASSERT_EQ(d.BitCount(), 24);
+    ASSERT_EQ(d.Width(), 2);
+    EXPECT_TRUE(d.Image()->MemoryImage);
+    const uint8_t* p = d.PixelAddr24(0, 0);
+    EXPECT_EQ(p[0], 51);  // white at alpha 51 over black
+    EXPECT_EQ(p[2], 51);
+    EXPECT_EQ(p[3], 0);  // fully transparent: black, not its grey 100
+    EXPECT_EQ(p[5], 0);
 }
 
 // --- unload ---

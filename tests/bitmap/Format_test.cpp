@@ -420,7 +420,7 @@ TEST(Tga, HeaderAndRows) {
         {"top-left origin", test::TGA(2, 2, 2, 24, 0x20, px), TDIBError::None, TDIBError::None, true},
         {"id field and colour map skipped", test::TGA(2, 2, 2, 24, 0, px, 5, 1, 3, 24), TDIBError::None,
          TDIBError::None, false},
-        {"16 bits", test::TGA(2, 2, 2, 16, 0, px), TDIBError::BitCount, TDIBError::None, false},
+        {"16 bits", test::TGA(2, 2, 2, 16, 0, px), TDIBError::PixelFormat, TDIBError::None, false},
         {"15 bits", test::TGA(2, 2, 2, 15, 0, px), TDIBError::BitCount, TDIBError::None, false},
         {"8 bits", test::TGA(2, 2, 2, 8, 0, px), TDIBError::BitCount, TDIBError::None, false},
         {"width 0", test::TGA(2, 0, 2, 24, 0, px), TDIBError::Invalid, TDIBError::None, false},
