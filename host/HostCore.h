@@ -33,6 +33,7 @@ public:
     THost& operator=(const THost&) = delete;
 
     TPlinkyHost* Plinky() { return &Object.Base; }
+    // Another waveform in the same table (its address stays; call it while no voice renders).
     void SetWave(TWaveShape Shape);
 
     // What the plug-in told the host (read on the user-interface thread).

@@ -74,7 +74,12 @@ THost::~THost() {
 }
 
 void THost::SetWave(TWaveShape Shape) {
-    Wave = MakeWaveTable(Shape);
+    // Instances keep the table's address from their creation on: the samples change in place.
+    const std::vector<float> w = MakeWaveTable(Shape);
+    if (Wave.size() == w.size())
+        std::copy(w.begin(), w.end(), Wave.begin());
+    else
+        Wave = w;
     Object.Base.WaveTable = Wave.data();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace pixtone {
 
@@ -78,7 +79,9 @@ TStateError ReadSavedState(TStateReader& Reader, TSavedStateHead& Head, std::vec
             got += chunk;
         }
         return TStateError::None;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
+        // bad_alloc, or length_error for a length beyond what a vector can hold (a stream
+        // that reports more than 2 GiB in a 32-bit process).
         Picture.clear();
         return TStateError::OutOfMemory;
     }

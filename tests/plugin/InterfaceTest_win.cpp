@@ -70,6 +70,18 @@ TEST(PlugObject, InitNoticeOncePerInstance) {
     }
 }
 
+TEST(HostObject, WaveTableStaysInPlaceForTheInstancesLife) {
+    THost host;
+    TInstance a(host, 1);
+    const float* table = a.Plug().WaveTable;
+    ASSERT_EQ(table, host.Plinky()->WaveTable);
+    // Another shape on request changes the samples, not the address the instance holds.
+    host.SetWave(pixhost::TWaveShape::Square);
+    ASSERT_EQ(host.Plinky()->WaveTable, table);
+    EXPECT_EQ(table[0], 1.0f);
+    EXPECT_EQ(table[WaveTableLength - 1], -1.0f);
+}
+
 TEST(QueryName, GivesTheNamesAndLeavesTheRestOfTheBuffer) {
     THost host;
     TInstance a(host, 1);

@@ -115,6 +115,37 @@ TEST(StateFraming, TruncatedAndOverlongStatesAreRejected) {
     }
 }
 
+// A stream that claims far more bytes than it has: only the head is really there.
+class TBoastingReader final : public TStateReader {
+public:
+    explicit TBoastingReader(std::vector<uint8_t> Head) : Head_(std::move(Head)) {}
+    bool ReadExact(void* Buffer, uint32_t Count) override {
+        if (Count > Head_.size() - Pos_) return false;
+        std::memcpy(Buffer, Head_.data() + Pos_, Count);
+        Pos_ += Count;
+        return true;
+    }
+    int64_t Remaining() override { return int64_t{1} << 40; }
+
+private:
+    std::vector<uint8_t> Head_;
+    size_t Pos_ = 0;
+};
+
+TEST(StateFraming, LengthBeyondWhatMemoryCanHoldFailsWithoutThrowing) {
+    std::vector<uint8_t> head = SampleState(0);
+    if (std::vector<uint8_t>().max_size() >= 0xFFFFFFFFu)
+        GTEST_SKIP() << "a vector holds 4 GiB here: the case needs a 32-bit process";
+    head[64] = head[65] = head[66] = head[67] = 0xFF;
+    TBoastingReader r(head);
+    TSavedStateHead h;
+    std::vector<uint8_t> pic;
+    TStateError e = TStateError::None;
+    EXPECT_NO_THROW(e = ReadSavedState(r, h, pic));
+    EXPECT_EQ(e, TStateError::OutOfMemory);
+    EXPECT_TRUE(pic.empty());
+}
+
 TEST(StateFraming, MutatedStatesNeverReadOutsideTheirBytes) {
     // Bounded random mutations and cuts; the sanitizer build checks every access.
     const std::vector<uint8_t> good = SampleState(300);
