@@ -315,6 +315,8 @@ void FreeDeviceContexts() {
 void ControlDestroyed(TControl* Control) {
     if (gCaptureControl == Control) gCaptureControl = nullptr;
     if (Application) Application->ControlDestroyed(Control);
+    // The screen's focused control is a plain pointer: it must not outlive the control.
+    if (Screen && Screen->ActiveControl() == Control) Screen->SetActiveControl(nullptr);
 }
 
 void ReownTopLevelWindows(HWND Old, HWND New) {

@@ -234,7 +234,7 @@ public:
     void SetHandle(HDC Value);
     bool HandleAllocated() const { return FHandle != nullptr; }
 
-    // Thread lock of the canvas (recursive).
+    // Thread lock of the canvas (recursive). TryLock fails while the canvas is locked at all.
     void Lock();
     void Unlock();
     bool TryLock();

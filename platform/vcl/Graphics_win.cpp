@@ -326,6 +326,12 @@ void TCanvas::Unlock() {
 
 bool TCanvas::TryLock() {
     if (!FMutex.try_lock()) return false;
+    // A canvas already locked, by this thread as well, is in use: the recursive mutex alone
+    // would let this thread in and take the device context from under the painter.
+    if (FLockCount > 0) {
+        FMutex.unlock();
+        return false;
+    }
     ++FLockCount;
     return true;
 }

@@ -377,6 +377,19 @@ TEST(Application, HandleExceptionNeverLetsAnExceptionOut) {
     Application->OnException = nullptr;
 }
 
+TEST(Screen, AFreedControlDoesNotStayTheActiveControl) {
+    auto* F = New<TBuiltForm>(nullptr);
+    auto* Edit = new TLoggedPanel(F);
+    Edit->SetBounds(0, 0, 20, 20);
+    Edit->SetParent(F->Panel);
+    SendMessageA(Edit->Handle(), WM_SETFOCUS, 0, 0);
+    ASSERT_EQ(Screen->ActiveControl(), Edit);
+    Edit->Free();
+    EXPECT_EQ(Screen->ActiveControl(), nullptr);
+    F->Free();  // the screen forgets the form without looking at the freed control
+    EXPECT_EQ(Screen->ActiveControl(), nullptr);
+}
+
 TEST(Screen, MonitorsCursorsAndDesktop) {
     ASSERT_GE(Screen->MonitorCount(), 1);
     TMonitor* M = Screen->PrimaryMonitor();

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 
 namespace {
@@ -105,6 +106,27 @@ TEST(Canvas, LockIsRecursive) {
     EXPECT_EQ(C.LockCount(), 0);
     C.Unlock();  // unbalanced: ignored
     EXPECT_EQ(C.LockCount(), 0);
+}
+
+TEST(Canvas, ALockedControlCanvasKeepsItsDCWhenMessagesReturn) {
+    TForm* F = New<TForm>(nullptr);
+    F->HandleNeeded();
+    TCanvas* C = F->Canvas();
+    C->Lock();
+    HDC DC = C->Handle();  // the form's own DC, taken outside any message
+    ASSERT_NE(DC, nullptr);
+    EXPECT_FALSE(C->TryLock());  // in use, by this thread too
+    // Device contexts of canvases go back whenever the outermost message returns, but not
+    // from under a painter that holds the lock.
+    SendMessageA(F->Handle(), WM_NULL, 0, 0);
+    EXPECT_TRUE(C->HandleAllocated());
+    EXPECT_EQ(C->Handle(), DC);
+    C->Unlock();
+    SendMessageA(F->Handle(), WM_NULL, 0, 0);
+    EXPECT_FALSE(C->HandleAllocated());
+    EXPECT_TRUE(C->TryLock());
+    C->Unlock();
+    F->Free();
 }
 
 TEST(Colours, SystemColoursBecomeTheirCurrentValue) {
