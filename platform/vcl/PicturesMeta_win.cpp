@@ -77,13 +77,38 @@ bool ChooseIconImage(const std::vector<uint8_t>& Data, TIconEntry& Chosen) {
     return Found;
 }
 
-// Every record of an enhanced metafile lies inside it, and the last one ends it.
+// Records that create, select or delete an object name a slot of the player's handle table
+// (first parameter); select and delete may name a stock object instead.
+bool NamesHandleSlot(uint32_t Type, bool& StockAllowed) {
+    StockAllowed = Type == EMR_SELECTOBJECT || Type == EMR_DELETEOBJECT || Type == EMR_SELECTPALETTE;
+    switch (Type) {
+        case EMR_SELECTOBJECT: case EMR_CREATEPEN: case EMR_CREATEBRUSHINDIRECT: case EMR_DELETEOBJECT:
+        case EMR_SELECTPALETTE: case EMR_CREATEPALETTE: case EMR_SETPALETTEENTRIES: case EMR_RESIZEPALETTE:
+        case EMR_EXTCREATEFONTINDIRECTW: case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT:
+        case EMR_EXTCREATEPEN: case EMR_CREATECOLORSPACE: case EMR_SETCOLORSPACE: case EMR_DELETECOLORSPACE:
+        case EMR_CREATECOLORSPACEW:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Every record of an enhanced metafile lies inside it, the last one ends it, and every slot of
+// the handle table a record names is inside the table the header declares (players index the
+// table without checking).
 bool EmfRecordsFit(const uint8_t* Data, uint32_t Bytes) {
+    const uint32_t Handles = Le16(Data + 56);  // nHandles of the header
     uint32_t Pos = 0;
     while (Bytes - Pos >= 8) {
         const uint32_t Type = Le32(Data + Pos), Size = Le32(Data + Pos + 4);
         if (Size < 8 || Size % 4 != 0 || Size > Bytes - Pos) return false;
         if (Type == EMR_EOF) return true;
+        bool StockAllowed = false;
+        if (NamesHandleSlot(Type, StockAllowed)) {
+            if (Size < 12) return false;
+            const uint32_t Slot = Le32(Data + Pos + 8);
+            if (!(StockAllowed && (Slot & 0x80000000u) != 0) && Slot >= Handles) return false;
+        }
         Pos += Size;
     }
     return false;

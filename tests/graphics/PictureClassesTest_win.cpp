@@ -153,11 +153,30 @@ TEST(IconAndMetafile, LoadDrawAndRefuseBrokenFiles) {
     Emf[48] = 0xFF, Emf[49] = 0xFF, Emf[50] = 0xFF;  // claims more bytes than it has
     std::vector<uint8_t> EmfRecord = winfix::EmfFile();
     EmfRecord[EmfRecord[4] + 5] = 0x70;  // the record after the header runs past the end
+    // A record naming a slot past the handle table the header declares: players write there
+    // without checking.
+    auto WithSlot = [](uint32_t Type, uint32_t Slot) {
+        std::vector<uint8_t> F = winfix::EmfFile();
+        for (size_t Pos = 0; Pos + 12 <= F.size();) {
+            const uint32_t T = F[Pos] | (F[Pos + 1] << 8), Size = F[Pos + 4] | (F[Pos + 5] << 8);
+            if (T == Type) {
+                for (int I = 0; I < 4; ++I) F[Pos + 8 + I] = uint8_t(Slot >> (8 * I));
+                return F;
+            }
+            if (Size == 0) break;
+            Pos += Size;
+        }
+        ADD_FAILURE() << "no record of type " << Type;
+        return F;
+    };
+    const std::vector<uint8_t> BrushPastTable = WithSlot(EMR_CREATEBRUSHINDIRECT, 0x400001);
+    const std::vector<uint8_t> SelectPastTable = WithSlot(EMR_SELECTOBJECT, 0x40001);
     std::vector<uint8_t> Wmf = winfix::WmfFile();
     Wmf[14] = 0, Wmf[15] = 0;  // zero units per inch
     std::vector<uint8_t> WmfRecord = winfix::WmfFile();
     WmfRecord[22 + 18 + 2] = 0x70;  // the first record runs past the end
-    for (const std::vector<uint8_t>& Bad : {Emf, EmfRecord, Wmf, WmfRecord, std::vector<uint8_t>(100, 0)}) {
+    for (const std::vector<uint8_t>& Bad :
+         {Emf, EmfRecord, BrushPastTable, SelectPastTable, Wmf, WmfRecord, std::vector<uint8_t>(100, 0)}) {
         winfix::Fill(S, Bad);
         EXPECT_THROW(Meta.LoadFromStream(&S), EInvalidGraphic);
         EXPECT_FALSE(Meta.Enhanced());
