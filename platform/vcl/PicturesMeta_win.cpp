@@ -93,9 +93,56 @@ bool NamesHandleSlot(uint32_t Type, bool& StockAllowed) {
     }
 }
 
-// Every record of an enhanced metafile lies inside it, the last one ends it, and every slot of
-// the handle table a record names is inside the table the header declares (players index the
-// table without checking).
+// A record that carries bitmaps: its fixed part, for each bitmap where its colour usage and its
+// offBmi, cbBmi, offBits, cbBits words are (0: no such bitmap), and where the count of rows it
+// holds is when it may hold fewer than its header has (0: none).
+struct TEmfBitmapRecord {
+    uint32_t Type, FixedSize;
+    uint32_t Usage[2], Fields[2];
+    uint32_t ScansAt;
+};
+
+constexpr TEmfBitmapRecord kEmfBitmapRecords[] = {
+    {EMR_BITBLT, 100, {80, 0}, {84, 0}},
+    {EMR_STRETCHBLT, 108, {80, 0}, {84, 0}},
+    {EMR_MASKBLT, 128, {80, 108}, {84, 112}},
+    {EMR_PLGBLT, 140, {92, 120}, {96, 124}},
+    {EMR_SETDIBITSTODEVICE, 76, {64, 0}, {48, 0}, 72},  // cScans
+    {EMR_STRETCHDIBITS, 80, {64, 0}, {48, 0}},
+    {EMR_CREATEMONOBRUSH, 32, {12, 0}, {16, 0}},
+    {EMR_CREATEDIBPATTERNBRUSHPT, 32, {12, 0}, {16, 0}},
+    {EMR_ALPHABLEND, 108, {80, 0}, {84, 0}},
+    {EMR_TRANSPARENTBLT, 108, {80, 0}, {84, 0}},
+};
+
+// A bitmap of a record (Rec, Size bytes): its header and colour table lie inside cbBmi, the pixels
+// they imply inside cbBits, and both inside the record. Players build the bitmap from the header
+// wherever offBmi points, even when cbBmi is 0, and read as far as it says.
+bool EmfBitmapFits(const uint8_t* Rec, uint32_t Size, uint32_t UsageAt, uint32_t FieldsAt, uint32_t ScansAt) {
+    const uint32_t OffBmi = Le32(Rec + FieldsAt), CbBmi = Le32(Rec + FieldsAt + 4);
+    const uint32_t OffBits = Le32(Rec + FieldsAt + 8), CbBits = Le32(Rec + FieldsAt + 12);
+    if (CbBmi == 0 && OffBmi == 0) return true;  // no bitmap (a pattern blit)
+    if (uint64_t(OffBmi) + CbBmi > Size || uint64_t(OffBits) + CbBits > Size) return false;
+    if (CbBmi < 40) return false;
+    const uint8_t* H = Rec + OffBmi;
+    const uint32_t HeaderSize = Le32(H), Compression = Le32(H + 16), SizeImage = Le32(H + 20), Used = Le32(H + 32);
+    const int64_t Width = static_cast<int32_t>(Le32(H + 4)), Height = static_cast<int32_t>(Le32(H + 8));
+    const uint16_t Bits = Le16(H + 14);
+    if (HeaderSize < 40 || HeaderSize > CbBmi) return false;
+    const uint64_t Colors = Used != 0 ? Used : Bits >= 1 && Bits <= 8 ? uint64_t(1) << Bits : 0;
+    const uint64_t Masks = Compression == BI_BITFIELDS && HeaderSize < 52 ? 12 : 0;  // later headers hold them
+    const uint64_t Entry = Le32(Rec + UsageAt) == DIB_RGB_COLORS ? 4 : 2;
+    if (HeaderSize + Masks + Colors * Entry > CbBmi) return false;
+    if (Compression != BI_RGB && Compression != BI_BITFIELDS) return SizeImage <= CbBits;
+    if (Bits == 0) return false;  // says nothing of the rows read (a monochrome brush reads 1 bit a pixel)
+    const uint64_t Row = ((uint64_t(Width < 0 ? -Width : Width) * Bits + 31) / 32) * 4;
+    const uint64_t Rows = std::min<uint64_t>(Height < 0 ? -Height : Height, ScansAt ? Le32(Rec + ScansAt) : UINT32_MAX);
+    return Row == 0 || Rows <= CbBits / Row;
+}
+
+// Every record of an enhanced metafile lies inside it, the last one ends it, every slot of the
+// handle table a record names is inside the table the header declares (players index the table
+// without checking), and every bitmap a record carries lies inside it.
 bool EmfRecordsFit(const uint8_t* Data, uint32_t Bytes) {
     const uint32_t Handles = Le16(Data + 56);  // nHandles of the header
     uint32_t Pos = 0;
@@ -108,6 +155,12 @@ bool EmfRecordsFit(const uint8_t* Data, uint32_t Bytes) {
             if (Size < 12) return false;
             const uint32_t Slot = Le32(Data + Pos + 8);
             if (!(StockAllowed && (Slot & 0x80000000u) != 0) && Slot >= Handles) return false;
+        }
+        for (const TEmfBitmapRecord& R : kEmfBitmapRecords) {
+            if (R.Type != Type) continue;
+            if (Size < R.FixedSize) return false;
+            for (int I = 0; I < 2; ++I)
+                if (R.Fields[I] != 0 && !EmfBitmapFits(Data + Pos, Size, R.Usage[I], R.Fields[I], R.ScansAt)) return false;
         }
         Pos += Size;
     }

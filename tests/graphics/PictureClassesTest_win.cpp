@@ -2,6 +2,8 @@
 // failures that leave the picture as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/pngimage/PngImage.h"
 #include "platform/vcl/Jpeg.h"
 #include "platform/vcl/Pictures.h"
@@ -26,6 +28,73 @@ TBitmap* WhiteCanvasBitmap(int W, int H) {
     B->Canvas()->Brush()->SetColor(clWhite);
     B->Canvas()->FillRect(TRect(0, 0, W, H));
     return B;
+}
+
+// An enhanced metafile whose one drawing record carries a 2 x 2 red 24-bit bitmap: drawn by
+// StretchDIBits, blitted from a memory DC holding it, painted with it as a pattern brush, or its
+// bottom row alone set by SetDIBitsToDevice (that record holds only the rows it sets).
+enum class TBitmapRecord { StretchDib, Blit, Brush, OneScan };
+
+std::vector<uint8_t> BitmapEmf(TBitmapRecord Kind) {
+    BITMAPINFO Info{};
+    Info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const uint8_t Pixels[16] = {0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+    HDC DC = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    if (Kind == TBitmapRecord::Blit) {
+        HDC Mem = CreateCompatibleDC(nullptr);
+        void* Bits = nullptr;
+        HBITMAP Bmp = CreateDIBSection(Mem, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+        std::memcpy(Bits, Pixels, sizeof(Pixels));
+        HGDIOBJ Old = SelectObject(Mem, Bmp);
+        BitBlt(DC, 0, 0, 2, 2, Mem, 0, 0, SRCCOPY);
+        SelectObject(Mem, Old);
+        DeleteObject(Bmp);
+        DeleteDC(Mem);
+    } else if (Kind == TBitmapRecord::Brush) {
+        std::vector<uint8_t> Packed(sizeof(BITMAPINFOHEADER) + sizeof(Pixels));
+        std::memcpy(Packed.data(), &Info.bmiHeader, sizeof(BITMAPINFOHEADER));
+        std::memcpy(Packed.data() + sizeof(BITMAPINFOHEADER), Pixels, sizeof(Pixels));
+        HBRUSH Brush = CreateDIBPatternBrushPt(Packed.data(), DIB_RGB_COLORS);
+        RECT R{0, 0, 8, 8};
+        FillRect(DC, &R, Brush);
+        DeleteObject(Brush);
+    } else if (Kind == TBitmapRecord::StretchDib) {
+        StretchDIBits(DC, 0, 0, 8, 8, 0, 0, 2, 2, Pixels, &Info, DIB_RGB_COLORS, SRCCOPY);
+    } else {
+        SetDIBitsToDevice(DC, 0, 0, 2, 2, 0, 0, 0, 1, Pixels, &Info, DIB_RGB_COLORS);
+    }
+    HENHMETAFILE H = CloseEnhMetaFile(DC);
+    std::vector<uint8_t> Bytes(GetEnhMetaFileBits(H, 0, nullptr));
+    GetEnhMetaFileBits(H, UINT(Bytes.size()), Bytes.data());
+    DeleteEnhMetaFile(H);
+    return Bytes;
+}
+
+uint32_t Word(const std::vector<uint8_t>& F, size_t At) {
+    return F[At] | (F[At + 1] << 8) | (F[At + 2] << 16) | (uint32_t(F[At + 3]) << 24);
+}
+
+// F with the word at byte At of its first record of the given type set to Value.
+std::vector<uint8_t> Patched(std::vector<uint8_t> F, uint32_t Type, uint32_t At, uint32_t Value) {
+    for (size_t Pos = 0; Pos + 8 <= F.size();) {
+        const uint32_t Size = Word(F, Pos + 4);
+        if (Word(F, Pos) == Type) {
+            for (int I = 0; I < 4; ++I) F[Pos + At + I] = uint8_t(Value >> (8 * I));
+            return F;
+        }
+        if (Size == 0) break;
+        Pos += Size;
+    }
+    ADD_FAILURE() << "no record of type " << Type;
+    return F;
+}
+
+// The word at byte At of the first record of the given type.
+uint32_t RecordWord(const std::vector<uint8_t>& F, uint32_t Type, uint32_t At) {
+    for (size_t Pos = 0; Pos + 8 <= F.size() && Word(F, Pos + 4) != 0; Pos += Word(F, Pos + 4))
+        if (Word(F, Pos) == Type) return Word(F, Pos + At);
+    ADD_FAILURE() << "no record of type " << Type;
+    return 0;
 }
 
 }  // namespace
@@ -155,30 +224,52 @@ TEST(IconAndMetafile, LoadDrawAndRefuseBrokenFiles) {
     EmfRecord[EmfRecord[4] + 5] = 0x70;  // the record after the header runs past the end
     // A record naming a slot past the handle table the header declares: players write there
     // without checking.
-    auto WithSlot = [](uint32_t Type, uint32_t Slot) {
-        std::vector<uint8_t> F = winfix::EmfFile();
-        for (size_t Pos = 0; Pos + 12 <= F.size();) {
-            const uint32_t T = F[Pos] | (F[Pos + 1] << 8), Size = F[Pos + 4] | (F[Pos + 5] << 8);
-            if (T == Type) {
-                for (int I = 0; I < 4; ++I) F[Pos + 8 + I] = uint8_t(Slot >> (8 * I));
-                return F;
-            }
-            if (Size == 0) break;
-            Pos += Size;
-        }
-        ADD_FAILURE() << "no record of type " << Type;
-        return F;
-    };
-    const std::vector<uint8_t> BrushPastTable = WithSlot(EMR_CREATEBRUSHINDIRECT, 0x400001);
-    const std::vector<uint8_t> SelectPastTable = WithSlot(EMR_SELECTOBJECT, 0x40001);
+    const std::vector<uint8_t> BrushPastTable = Patched(winfix::EmfFile(), EMR_CREATEBRUSHINDIRECT, 8, 0x400001);
+    const std::vector<uint8_t> SelectPastTable = Patched(winfix::EmfFile(), EMR_SELECTOBJECT, 8, 0x40001);
+    // Bitmaps whose header, colour table or pixels lie outside their record: players build
+    // them from whatever the offsets and the header say.
+    const std::vector<uint8_t> Blit = BitmapEmf(TBitmapRecord::Blit), Dib = BitmapEmf(TBitmapRecord::StretchDib);
+    const uint32_t DibBmi = RecordWord(Dib, EMR_STRETCHDIBITS, 48);
+    const std::vector<uint8_t> BlitBmiPastRecord = Patched(Blit, EMR_BITBLT, 84, 0x10000);
+    const std::vector<uint8_t> BlitBitsTooSmall = Patched(Blit, EMR_BITBLT, 96, 4);
+    const std::vector<uint8_t> BlitNoBmiSize = Patched(Blit, EMR_BITBLT, 88, 0);  // offBmi still names a header
+    const std::vector<uint8_t> DibBitsPastRecord = Patched(Dib, EMR_STRETCHDIBITS, 56, 0xFFFFFFF0);
+    const std::vector<uint8_t> DibTallHeader = Patched(Dib, EMR_STRETCHDIBITS, DibBmi + 8, 0x80000000);
+    const std::vector<uint8_t> DibHugePalette = Patched(Dib, EMR_STRETCHDIBITS, DibBmi + 32, 0x10000000);
+    const std::vector<uint8_t> DibSmallHeader = Patched(Dib, EMR_STRETCHDIBITS, DibBmi, 12);
+    const std::vector<uint8_t> DibNoBitCount = Patched(Dib, EMR_STRETCHDIBITS, DibBmi + 12, 1);  // planes 1, 0 bits
+    const std::vector<uint8_t> BrushBitsPastRecord =
+        Patched(BitmapEmf(TBitmapRecord::Brush), EMR_CREATEDIBPATTERNBRUSHPT, 24, 0x1000);
     std::vector<uint8_t> Wmf = winfix::WmfFile();
     Wmf[14] = 0, Wmf[15] = 0;  // zero units per inch
     std::vector<uint8_t> WmfRecord = winfix::WmfFile();
     WmfRecord[22 + 18 + 2] = 0x70;  // the first record runs past the end
     for (const std::vector<uint8_t>& Bad :
-         {Emf, EmfRecord, BrushPastTable, SelectPastTable, Wmf, WmfRecord, std::vector<uint8_t>(100, 0)}) {
+         {Emf, EmfRecord, BrushPastTable, SelectPastTable, BlitBmiPastRecord, BlitBitsTooSmall, BlitNoBmiSize,
+          DibBitsPastRecord, DibTallHeader, DibHugePalette, DibSmallHeader, DibNoBitCount, BrushBitsPastRecord, Wmf,
+          WmfRecord, std::vector<uint8_t>(100, 0)}) {
         winfix::Fill(S, Bad);
         EXPECT_THROW(Meta.LoadFromStream(&S), EInvalidGraphic);
         EXPECT_FALSE(Meta.Enhanced());
     }
 }
+
+TEST(IconAndMetafile, DrawsTheBitmapsItsRecordsCarry) {
+    for (TBitmapRecord Kind : {TBitmapRecord::StretchDib, TBitmapRecord::Blit, TBitmapRecord::Brush, TBitmapRecord::OneScan}) {
+        SCOPED_TRACE(int(Kind));
+        TMemoryStream S;
+        const std::vector<uint8_t> File = BitmapEmf(Kind);
+        winfix::Fill(S, File);
+        TMetafile Meta;
+        Meta.LoadFromStream(&S);
+        EXPECT_EQ(winfix::Saved(&Meta), File);
+        std::unique_ptr<TBitmap> B(WhiteCanvasBitmap(16, 16));
+        B->Canvas()->StretchDraw(TRect(0, 0, 16, 16), &Meta);
+        // Wine's player leaves the one-scan record's row out of this frame; that it loads and
+        // plays is what counts there.
+        if (Kind != TBitmapRecord::OneScan) {
+            EXPECT_EQ(PixelBgr(B.get(), 8, 8), 0xFF0000u);  // red
+        }
+    }
+}
+
