@@ -717,7 +717,8 @@ void TControl::SetCursor(TCursor Value) {
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
     if (FPopupMenu == Value) return;
-    if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+    // One link per pair: the old menu may still hold this control as its pop-up component.
+    if (FPopupMenu && FPopupMenu->PopupComponent() != this) FPopupMenu->RemoveFreeNotification(this);
     FPopupMenu = Value;
     if (Value) Value->FreeNotification(this);
 }

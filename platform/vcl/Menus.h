@@ -64,6 +64,8 @@ public:
     void SetImageIndex(int Value) { FImageIndex = Value; }
     TMenuItemAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
     void SetAutoLineReduction(TMenuItemAutoFlag Value) { FAutoLineReduction = Value; }
+    int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int Value) { FHelpContext = Value; }
     // A process-wide unique number in 1..65535, kept for the item's life.
     uint16_t Command() const { return FCommand; }
 
@@ -120,6 +122,7 @@ private:
     uint8_t FGroupIndex = 0;
     TShortCut FShortCut = 0;
     int FImageIndex = -1;
+    int FHelpContext = 0;
     TMenuItemAutoFlag FAutoLineReduction = TMenuItemAutoFlag::maParent;
     uint16_t FCommand = 0;
     TMenuItem* FParent = nullptr;
@@ -170,8 +173,11 @@ public:
     void SetTrackButton(TTrackButton Value) { FTrackButton = Value; }
     bool AutoPopup() const { return FAutoPopup; }
     void SetAutoPopup(bool Value) { FAutoPopup = Value; }
-    int HelpContext() const { return FHelpContext; }
-    void SetHelpContext(int Value) { FHelpContext = Value; }
+    // The menu's help context is that of its root item.
+    int HelpContext() { return Items() ? Items()->HelpContext() : 0; }
+    void SetHelpContext(int Value) {
+        if (Items()) Items()->SetHelpContext(Value);
+    }
 
     TNotifyEvent OnPopup;
 
@@ -188,7 +194,6 @@ private:
     TPopupAlignment FAlignment = TPopupAlignment::paLeft;
     TTrackButton FTrackButton = TTrackButton::tbRightButton;
     bool FAutoPopup = true;
-    int FHelpContext = 0;
 };
 
 // Every TPopupMenu registers itself here. The hidden window (made on first use of Window())

@@ -373,7 +373,8 @@ TPopupMenu::~TPopupMenu() {
 
 void TPopupMenu::SetPopupComponent(TComponent* Value) {
     if (FPopupComponent == Value) return;
-    if (FPopupComponent) FPopupComponent->RemoveFreeNotification(this);
+    // The old component keeps its link: it is one link per pair, and the control may still
+    // need it for its own PopupMenu reference (one menu shared by several controls).
     FPopupComponent = Value;
     // A freed component must not stay behind as the menu's pop-up component.
     if (Value) Value->FreeNotification(this);

@@ -57,6 +57,8 @@ int64_t TStream::CopyFrom(TStream* Source, int64_t Count) {
     if (Count == 0) {
         Source->SetPosition(0);
         Count = Source->Size();
+        // A source that cannot tell its size (a pipe) cannot be copied whole.
+        if (Count < 0) throw EReadError(SReadError);
     }
     const int64_t Result = Count;
     constexpr int32_t BufSize = 0xF000;

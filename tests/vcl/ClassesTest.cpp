@@ -380,6 +380,26 @@ TEST(Streams, CopyFromAndLoadFromStream) {
     EXPECT_EQ(std::string(static_cast<char*>(Copy.Memory()), 11), "hello world");
 }
 
+TEST(Streams, CopyingAWholeSourceWithoutASizeRaisesReadError) {
+    // A pipe cannot seek, so its stream has no size (-1).
+    HANDLE ReadEnd = nullptr, WriteEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&ReadEnd, &WriteEnd, nullptr, 0));
+    DWORD Done = 0;
+    WriteFile(WriteEnd, "abc", 3, &Done, nullptr);
+    THandleStream Pipe(reinterpret_cast<THandle>(ReadEnd));
+    ASSERT_EQ(Pipe.Size(), -1);
+    TMemoryStream Dst;
+    try {
+        Dst.CopyFrom(&Pipe, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.Message(), "Stream read error");
+    }
+    EXPECT_EQ(Dst.Size(), 0);
+    CloseHandle(ReadEnd);
+    CloseHandle(WriteEnd);
+}
+
 TEST(Streams, FileStreamOpenAndCreateErrors) {
     try {
         TFileStream F("Z:\\no\\such\\dir\\file.bin", fmOpenRead);

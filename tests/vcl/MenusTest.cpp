@@ -118,6 +118,21 @@ TEST(Menus, TreeOperationsRadioGroupsAndLines) {
     EXPECT_FALSE(L3->Visible());
 }
 
+TEST(Menus, AMenusHelpContextIsThatOfItsRootItem) {
+    TComponent Owner(nullptr);
+    auto* Menu = new TPopupMenu(&Owner);
+    auto* Sub = AddItem(Menu->Items(), &Owner, "Sub", nullptr);
+    auto* Leaf = AddItem(Sub, &Owner, "Leaf", nullptr);
+    EXPECT_EQ(Leaf->HelpContext(), 0);
+    Sub->SetHelpContext(12);
+    Menu->SetHelpContext(7);
+    // Walking up from an item reaches the menu's own context last.
+    EXPECT_EQ(Menu->Items()->HelpContext(), 7);
+    EXPECT_EQ(Leaf->Parent()->HelpContext(), 12);
+    Menu->Items()->SetHelpContext(9);
+    EXPECT_EQ(Menu->HelpContext(), 9);
+}
+
 TEST(Menus, ShortCutText) {
     EXPECT_EQ(ShortCutToText(ShortCut('C', ssCtrl)), "Ctrl+C");
     EXPECT_EQ(ShortCutToText(ShortCut(VK_F5, ssShift | ssCtrl)), "Shift+Ctrl+F5");
@@ -172,6 +187,42 @@ TEST(Menus, ContextMenuGoesToTheControlUnderThePointWithItsPopupComponent) {
     T2->SetPopupMenu(Menu);
     Menu->Free();
     EXPECT_EQ(T2->PopupMenu(), nullptr);
+    Form->Free();
+}
+
+TEST(Menus, AMenuSharedByControlsClearsEveryControlsReferenceWhenFreed) {
+    auto* Form = New<TForm>(nullptr);
+    auto* A = new TTarget(Form);
+    auto* B = new TTarget(Form);
+    auto* Menu = new TChoosingMenu(nullptr);
+    A->SetPopupMenu(Menu);
+    B->SetPopupMenu(Menu);
+    // Right-clicked in turn: the pop-up component moves from A to B.
+    Menu->SetPopupComponent(A);
+    Menu->SetPopupComponent(B);
+    Menu->Free();
+    EXPECT_EQ(A->PopupMenu(), nullptr);
+    EXPECT_EQ(B->PopupMenu(), nullptr);
+
+    // And the other way round: a control freed after the menu moved on leaves nothing behind.
+    Menu = new TChoosingMenu(nullptr);
+    A->SetPopupMenu(Menu);
+    Menu->SetPopupComponent(A);
+    Menu->SetPopupComponent(B);
+    Menu->SetPopupComponent(A);
+    A->Free();
+    EXPECT_EQ(Menu->PopupComponent(), nullptr);
+    Menu->Free();
+
+    // A control that changes its menu while still the old menu's pop-up component.
+    auto* C = new TTarget(Form);
+    Menu = new TChoosingMenu(nullptr);
+    C->SetPopupMenu(Menu);
+    Menu->SetPopupComponent(C);
+    C->SetPopupMenu(nullptr);
+    C->Free();
+    EXPECT_EQ(Menu->PopupComponent(), nullptr);
+    Menu->Free();
     Form->Free();
 }
 
