@@ -105,17 +105,7 @@ void TCustomForm::Paint() {
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
-    FCanvas->Lock();
-    FCanvas->SetHandle(DC);
-    try {
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        FCanvas->Unlock();
-        throw;
-    }
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
+    vclinternal::PaintOnCanvas(FCanvas, DC, [this] { Paint(); });
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

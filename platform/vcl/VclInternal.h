@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Graphics.h"
 
 class TControlCanvas;
 class TControl;
@@ -30,6 +31,23 @@ void DestroyParkingWindow();
 void AddCanvasDC(TControlCanvas* Canvas);
 void RemoveCanvasDC(TControlCanvas* Canvas);
 void FreeDeviceContexts();
+
+// Paints through Canvas bound to DC, locked, and unbinds it even when the painting throws.
+template <class TPaint>
+void PaintOnCanvas(TCanvas* Canvas, HDC DC, TPaint&& Paint) {
+    struct TBinding {
+        TCanvas* C;
+        TBinding(TCanvas* Canvas, HDC DC) : C(Canvas) {
+            C->Lock();
+            C->SetHandle(DC);
+        }
+        ~TBinding() {
+            C->SetHandle(nullptr);
+            C->Unlock();
+        }
+    } binding(Canvas, DC);
+    Paint();
+}
 
 // The mouse-enter tracking and the capture slot forget a control that goes.
 void ControlDestroyed(TControl* Control);
