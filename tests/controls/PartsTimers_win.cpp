@@ -455,6 +455,23 @@ bool PumpUntil(F Done) {
     return true;
 }
 
+TEST_F(Timers, UnloadStopsTimersLeftRunning) {
+    TQuickTimer leaked(nullptr);
+    leaked.SetEnabled(true);
+    const UINT id = leaked.TimerID();
+    QuickTimersDone();
+    EXPECT_EQ(TFakeTimers::Killed, std::vector<UINT>{id});
+    EXPECT_EQ(TimerWindow(), nullptr);
+    QuickTimersInit();
+    EnsureTimerWindow();
+}
+
+TEST(QuickRegistry, RegIniFileIsTheLibrarysOnTheCurrentUser) {
+    TQuickRegIniFile ini;
+    EXPECT_EQ(ini.RootKey(), HKEY_CURRENT_USER);
+    EXPECT_EQ(ini.ReadString("Software\\Pixtone\\NoSuchKey", "NoSuchValue", "default"), "default");
+}
+
 TEST(TimersLifecycle, LoadStartUnloadAndLoadAgain) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
