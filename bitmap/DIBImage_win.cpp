@@ -119,7 +119,12 @@ int64_t TStreamSource::Read(void* Buffer, int64_t Count) {
     return done;
 }
 
-int64_t TStreamSource::Remaining() { return std::max<int64_t>(0, FStream->Size() - FStream->Position()); }
+int64_t TStreamSource::Remaining() {
+    // A stream that can't seek answers -1 and so can't tell.
+    const int64_t size = FStream->Size(), pos = FStream->Position();
+    if (size < 0 || pos < 0) return -1;
+    return std::max<int64_t>(0, size - pos);
+}
 
 // ---------------------------------------------------------------------------------------
 // The store

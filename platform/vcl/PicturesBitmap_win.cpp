@@ -69,7 +69,7 @@ struct TDibInfo {
     uint32_t Extra[256];
 };
 
-uint32_t RowBytesOf(int Width, int BitCount) { return uint32_t(((int64_t(Width) * BitCount + 31) / 32) * 4); }
+uint32_t RowBytesOf(int Width, int BitCount) { return uint32_t(pixtone::DIBRowBytes(Width, BitCount)); }
 
 struct TScreenDC {
     TScreenDC() : DC(GetDC(nullptr)) {}
@@ -191,20 +191,24 @@ HBITMAP CreateSection(const TDibInfo& Info, uint8_t** Bits) {
 }
 
 // TStream as the BMP reader's bounded source.
-class TStreamSource final : public pixtone::TBmpSource {
+class TStreamSource final : public pixtone::TByteSource {
 public:
     explicit TStreamSource(TStream* S) : FStream(S) {}
-    size_t Read(void* Buffer, size_t Count) override {
-        size_t Done = 0;
+    int64_t Read(void* Buffer, int64_t Count) override {
+        int64_t Done = 0;
         while (Done < Count) {
-            const int32_t Chunk = static_cast<int32_t>(std::min<size_t>(Count - Done, 0x40000000));
+            const int32_t Chunk = static_cast<int32_t>(std::min<int64_t>(Count - Done, 0x40000000));
             const int32_t Got = FStream->Read(static_cast<uint8_t*>(Buffer) + Done, Chunk);
             if (Got <= 0) break;
-            Done += size_t(Got);
+            Done += Got;
         }
         return Done;
     }
-    int64_t Remaining() override { return FStream->Size() - FStream->Position(); }
+    int64_t Remaining() override {
+        // A stream that can't seek answers -1 and so can't tell.
+        const int64_t Size = FStream->Size(), Pos = FStream->Position();
+        return Size < 0 || Pos < 0 ? -1 : std::max<int64_t>(0, Size - Pos);
+    }
 
 private:
     TStream* FStream;
@@ -560,7 +564,7 @@ void TBitmap::LoadFromClipboardFormat(uint16_t AFormat, HANDLE AData, HPALETTE A
     // Another program's block: read only within its size.
     TGlobalLock Lock(static_cast<HGLOBAL>(AData));
     if (Lock.Data == nullptr) throw EInvalidGraphic("Bitmap image is not valid");
-    pixtone::TBmpMemorySource Source(Lock.Data, Lock.Size);
+    pixtone::TMemorySource Source(Lock.Data, Lock.Size);
     TBmpImage Image;
     if (pixtone::ReadPackedDib(Source, Image) != TBmpError::None) throw EInvalidGraphic("Bitmap image is not valid");
     TImage Target;
