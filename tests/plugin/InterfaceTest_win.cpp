@@ -221,6 +221,9 @@ TEST(HintRouting, FollowsTheLatestLiveInstance) {
         host.Hints.clear();
         auto* a = new TInstance(host, 100);
         auto* b = new TInstance(host, 200);
+        // Each instance keeps the handler it found.
+        EXPECT_TRUE(a->Plug().SavedOnHint == TNotifyEvent(&before, &THintListener::Hint));
+        EXPECT_TRUE(b->Plug().SavedOnHint == TNotifyEvent(&a->Plug(), &TTamberPlinkyPlug::AppHintHandler));
         EXPECT_EQ(hintNow(), 200);
         EXPECT_EQ(host.Hints.back().second, "long " + std::to_string(serial));
         if (destroyAFirst) {
