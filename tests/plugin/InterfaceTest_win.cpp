@@ -321,7 +321,9 @@ TEST(Picture, SwapRulesForHeights) {
         EXPECT_EQ(p.PicturePixels.Height, c.Rows) << c.Height;
         EXPECT_EQ(p.Rows, c.Rows);
         EXPECT_EQ(p.Gain, static_cast<float>(1.0 / (std::sqrt(static_cast<double>(c.Rows)) * 255.0)));
-        if (c.Rows == c.Height) EXPECT_EQ(PicturePixel(p, c.Width - 1, c.Rows - 1), Gradient(c.Width - 1, c.Rows - 1));
+        if (c.Rows == c.Height) {
+            EXPECT_EQ(PicturePixel(p, c.Width - 1, c.Rows - 1), Gradient(c.Width - 1, c.Rows - 1));
+        }
     }
 }
 
