@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Pictures.h"
 #include "platform/vcl/PicturesBmp.h"
+#include "platform/vcl/StreamSource.h"
 
 using pixtone::BmpMaxPixels;
 using pixtone::TBmpError;
@@ -189,30 +190,6 @@ HBITMAP CreateSection(const TDibInfo& Info, uint8_t** Bits) {
     *Bits = static_cast<uint8_t*>(P);
     return H;
 }
-
-// TStream as the BMP reader's bounded source.
-class TStreamSource final : public pixtone::TByteSource {
-public:
-    explicit TStreamSource(TStream* S) : FStream(S) {}
-    int64_t Read(void* Buffer, int64_t Count) override {
-        int64_t Done = 0;
-        while (Done < Count) {
-            const int32_t Chunk = static_cast<int32_t>(std::min<int64_t>(Count - Done, 0x40000000));
-            const int32_t Got = FStream->Read(static_cast<uint8_t*>(Buffer) + Done, Chunk);
-            if (Got <= 0) break;
-            Done += Got;
-        }
-        return Done;
-    }
-    int64_t Remaining() override {
-        // A stream that can't seek answers -1 and so can't tell.
-        const int64_t Size = FStream->Size(), Pos = FStream->Position();
-        return Size < 0 || Pos < 0 ? -1 : std::max<int64_t>(0, Size - Pos);
-    }
-
-private:
-    TStream* FStream;
-};
 
 struct TGlobalLock {
     explicit TGlobalLock(HGLOBAL H) : Handle(H), Data(GlobalLock(H)), Size(Data ? GlobalSize(H) : 0) {}
@@ -523,7 +500,7 @@ void TBitmap::SetHandle(HBITMAP Value) {
 }
 
 void TBitmap::LoadFromStream(TStream* Stream) {
-    TStreamSource Source(Stream);
+    pixtone::TStreamSource Source(Stream);
     TBmpImage Image;
     const TBmpError E = pixtone::ReadBmpFile(Source, Image);
     if (E == TBmpError::Empty) return;
