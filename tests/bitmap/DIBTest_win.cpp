@@ -656,6 +656,23 @@ TEST(DIBAssign, OtherGraphicsOntoASixteenBitPicture) {
     }
 }
 
+// A store that can't be made leaves the layout asked for as it was (the bitmap branch shares
+// the same restoring step): the picture can still be sized at its own depth.
+TEST(DIBAssign, AFailedAssignmentKeepsTheRequestedLayout) {
+    TMetafile huge;
+    huge.SetWidth(100000);
+    huge.SetHeight(100000);
+    TDIB d(4, 4, 24, true);
+    d.RequestedLayout = Layout565();
+    d.SetBitCount(16);
+    TDIBSharedImage* store = d.Image();
+    EXPECT_THROW(d.Assign(&huge), EOutOfMemory);
+    EXPECT_EQ(d.Image(), store);
+    EXPECT_TRUE(SameMasks(d.RequestedLayout, Layout565()));
+    EXPECT_NO_THROW(d.SetSize(4, 4, 16));
+    EXPECT_EQ(d.Image(), store);
+}
+
 // --- loaders ---
 
 TEST(Loaders, TgaFiles) {
