@@ -5,6 +5,11 @@
 #include <atomic>
 #include <random>
 
+#if defined(_WIN32)
+#include <windows.h>
+#include <psapi.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime calls these on every allocation (GCC ships no header for it).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
@@ -55,6 +60,15 @@ struct TAllocationWatch {
     }
     size_t Largest() const { return gLargestBlock.load(); }
 };
+#endif
+
+#ifdef _WIN32
+// The process's peak working set: it only grows, so a decode that touched a huge block shows.
+uint64_t PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof(c);
+    return GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof(c)) ? uint64_t(c.PeakWorkingSetSize) : 0;
+}
 #endif
 
 }  // namespace
@@ -212,8 +226,13 @@ TEST(PngCodec, AnInconsistentPictureIsNotWritten) {
 }
 
 // Chunks that libpng reads whole into memory claiming 512 MiB, with nothing behind them: refused
-// without allocating what they claim. Under the sanitizers every allocation is watched.
+// without allocating what they claim. Under the sanitizers every allocation is watched; under
+// Windows the peak working set.
 TEST(PngCodec, ChunksClaimingHugeLengthsCostNothing) {
+#ifdef _WIN32
+    const uint64_t peakBefore = PeakWorkingSet();
+    ASSERT_GT(peakBefore, 0u);
+#endif
     for (const char* type : {"tEXt", "zTXt", "iTXt", "sCAL", "pCAL", "sPLT", "iCCP", "eXIf", "prVt"}) {
         SCOPED_TRACE(type);
         const std::vector<uint8_t> file = codecfix::PngClaimingChunk(type);
@@ -229,6 +248,9 @@ TEST(PngCodec, ChunksClaimingHugeLengthsCostNothing) {
         EXPECT_LT(watch.Largest(), size_t(1) << 20);
 #endif
     }
+#ifdef _WIN32
+    EXPECT_LT(PeakWorkingSet() - peakBefore, uint64_t(64) << 20);
+#endif
 }
 
 // The chunks skipped now never changed the pixels: files carrying them decode as before.
