@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "host/HostCore.h"
 #include "plugin/TestPlug.h"
@@ -72,6 +74,7 @@ TEST(Library, FolderOfALibraryBeyondMaxPath) {
     wchar_t temp[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
     std::wstring dir = temp;
+    std::vector<std::wstring> made;
     std::string expected;
     {
         char tempA[MAX_PATH];
@@ -83,6 +86,7 @@ TEST(Library, FolderOfALibraryBeyondMaxPath) {
         dir += part + std::to_wstring(i) + L"\\";
         expected += std::string(part.begin(), part.end()) + std::to_string(i) + "\\";
         CreateDirectoryW(dir.c_str(), nullptr);
+        made.push_back(dir);
     }
     ASSERT_GT(dir.size(), size_t(300));
     const std::string source = testpaths::DistPath("Pixtone.dll");
@@ -93,6 +97,7 @@ TEST(Library, FolderOfALibraryBeyondMaxPath) {
     EXPECT_EQ(ModuleFolder(lib), expected);
     FreeLibrary(lib);
     DeleteFileW(target.c_str());
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(it->c_str());
 }
 
 }  // namespace
