@@ -115,7 +115,7 @@ bool EmfBitmapFits(const uint8_t* Rec, uint32_t Size, uint32_t UsageAt, uint32_t
     if (HeaderSize + Masks + Colors * Entry > CbBmi) return false;
     if (Compression != kRgb && Compression != kBitFields) return SizeImage <= CbBits;
     if (Bits == 0) return false;  // says nothing of the rows read (a monochrome brush reads 1 bit a pixel)
-    const uint64_t Row = ((uint64_t(Width < 0 ? -Width : Width) * Bits + 31) / 32) * 4;
+    const uint64_t Row = uint64_t(DIBRowBytes(Width < 0 ? -Width : Width, Bits));  // < 2^47: no overflow
     const uint64_t Rows = std::min<uint64_t>(Height < 0 ? -Height : Height, ScansAt ? Le32(Rec + ScansAt) : UINT32_MAX);
     return Row == 0 || Rows <= CbBits / Row;
 }
