@@ -8,16 +8,6 @@ namespace pixtone {
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-void Put16(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
 int LowestBit(uint32_t m) {
     int p = 0;
     while (p < 31 && (m & (1u << p)) == 0) ++p;
@@ -25,26 +15,6 @@ int LowestBit(uint32_t m) {
 }
 
 }  // namespace
-
-bool TByteSource::Skip(int64_t Count) {
-    if (Count <= 0) return true;
-    if (Count > Remaining()) return false;
-    uint8_t buf[4096];
-    while (Count > 0) {
-        int64_t n = std::min<int64_t>(Count, sizeof buf);
-        if (Read(buf, n) != n) return false;
-        Count -= n;
-    }
-    return true;
-}
-
-int64_t TMemorySource::Read(void* Buffer, int64_t Count) {
-    if (Count <= 0) return 0;
-    size_t n = std::min<size_t>(size_t(std::min<int64_t>(Count, int64_t(FSize - FPos))), FSize - FPos);
-    if (n) std::memcpy(Buffer, FData + FPos, n);
-    FPos += n;
-    return int64_t(n);
-}
 
 bool DIBSizeAllowed(int64_t Width, int64_t Height, int BitCount) {
     if (Width < 1 || Height < 1 || BitCount < 1 || BitCount > 32) return false;
@@ -72,25 +42,25 @@ TDIBError ReadDIBHeader(TByteSource& S, TDIBHeader& H) {
     int64_t got = S.Read(hdr, 4);
     if (got == 0) return TDIBError::Empty;
     if (got < 4) return TDIBError::Invalid;
-    uint32_t size = Get32(hdr);
+    uint32_t size = Le32(hdr);
     int64_t width = 0, height = 0;
     uint32_t clrUsed = 0;
     int entryBytes = 4;
     if (size == 12) {
         if (!S.ReadExact(hdr + 4, 8)) return TDIBError::ReadError;
-        width = Get16(hdr + 4);
-        height = Get16(hdr + 6);
-        H.BitCount = Get16(hdr + 10);
+        width = Le16(hdr + 4);
+        height = Le16(hdr + 6);
+        H.BitCount = Le16(hdr + 10);
         H.Compression = DIBCompression::RGB;
         entryBytes = 3;
     } else if (size == 40) {
         if (!S.ReadExact(hdr + 4, 36)) return TDIBError::ReadError;
-        width = int32_t(Get32(hdr + 4));
-        height = int32_t(Get32(hdr + 8));
-        H.BitCount = Get16(hdr + 14);
-        H.Compression = Get32(hdr + 16);
-        H.ImageSize = Get32(hdr + 20);
-        clrUsed = Get32(hdr + 32);
+        width = int32_t(Le32(hdr + 4));
+        height = int32_t(Le32(hdr + 8));
+        H.BitCount = Le16(hdr + 14);
+        H.Compression = Le32(hdr + 16);
+        H.ImageSize = Le32(hdr + 20);
+        clrUsed = Le32(hdr + 32);
     } else {
         return TDIBError::Invalid;
     }
@@ -125,7 +95,7 @@ TDIBError ReadDIBHeader(TByteSource& S, TDIBHeader& H) {
     if (H.Compression == DIBCompression::BitFields) {
         uint8_t m[12];
         if (!S.ReadExact(m, 12)) return TDIBError::ReadError;
-        for (int i = 0; i < 3; ++i) H.Masks[i] = Get32(m + 4 * i);
+        for (int i = 0; i < 3; ++i) H.Masks[i] = Le32(m + 4 * i);
         MakeDIBPixelLayoutFromMasks(H.Masks[0], H.Masks[1], H.Masks[2], H.Layout);
         if (!DIBLayoutFits(H.BitCount, H.Layout)) return TDIBError::PixelFormat;
         H.Repack = !(H.Masks[0] == uint32_t(H.Layout.RMask) && H.Masks[1] == uint32_t(H.Layout.GMask) &&
@@ -150,8 +120,11 @@ TDIBError ReadDIBHeader(TByteSource& S, TDIBHeader& H) {
     if (count > take && !S.Skip(int64_t(count - take) * entryBytes)) return TDIBError::ReadError;
 
     if (H.Compression == DIBCompression::RLE8 || H.Compression == DIBCompression::RLE4) {
-        if (H.ImageSize == 0 || int64_t(H.ImageSize) > S.Remaining() || int64_t(H.ImageSize) > MaxDIBImageBytes)
+        if (H.ImageSize == 0 || !S.MayHold(H.ImageSize) || int64_t(H.ImageSize) > MaxDIBImageBytes)
             return TDIBError::Invalid;
+    } else if (!S.MayHold(H.Size)) {
+        // A header alone must not cost the pixel block it asks for.
+        return TDIBError::ReadError;
     }
     return TDIBError::None;
 }
@@ -262,7 +235,7 @@ void RepackPixels(uint8_t* Bits, int Width, int Height, int RowBytes, int BitCou
         uint8_t* p = Bits + int64_t(y) * RowBytes;
         for (int x = 0; x < Width; ++x) {
             if (BitCount == 16) {
-                Put16(p + 2 * x, repack(Get16(p + 2 * x)));
+                PutLe16(p + 2 * x, repack(Le16(p + 2 * x)));
             } else if (BitCount == 24) {
                 uint8_t* q = p + 3 * x;
                 uint32_t v = repack(q[0] | (q[1] << 8) | (uint32_t(q[2]) << 16));
@@ -270,8 +243,8 @@ void RepackPixels(uint8_t* Bits, int Width, int Height, int RowBytes, int BitCou
                 q[1] = uint8_t(v >> 8);
                 q[2] = uint8_t(v >> 16);
             } else if (BitCount == 32) {
-                uint32_t v = Get32(p + 4 * x);
-                Put32(p + 4 * x, repack(v) | (v & keep));
+                uint32_t v = Le32(p + 4 * x);
+                PutLe32(p + 4 * x, repack(v) | (v & keep));
             }
         }
     }
@@ -281,30 +254,30 @@ int FillDIBInfo(uint8_t* Info, int Width, int Height, int BitCount, const TDIBPi
     const int size = DIBInfoSize(BitCount);
     std::memset(Info, 0, size_t(size));
     const bool masks = BitCount == 16 || BitCount == 32;
-    Put32(Info + 0, 40);
-    Put32(Info + 4, uint32_t(Width));
-    Put32(Info + 8, uint32_t(-int64_t(Height)));
-    Put16(Info + 12, 1);
-    Put16(Info + 14, uint32_t(BitCount));
-    Put32(Info + 16, masks ? DIBCompression::BitFields : DIBCompression::RGB);
-    Put32(Info + 20, uint32_t(DIBRowBytes(Width, BitCount) * Height));
+    PutLe32(Info + 0, 40);
+    PutLe32(Info + 4, uint32_t(Width));
+    PutLe32(Info + 8, uint32_t(-int64_t(Height)));
+    PutLe16(Info + 12, 1);
+    PutLe16(Info + 14, uint32_t(BitCount));
+    PutLe32(Info + 16, masks ? DIBCompression::BitFields : DIBCompression::RGB);
+    PutLe32(Info + 20, uint32_t(DIBRowBytes(Width, BitCount) * Height));
     int at = 40;
     if (masks) {
-        Put32(Info + 40, uint32_t(L.RMask));
-        Put32(Info + 44, uint32_t(L.GMask));
-        Put32(Info + 48, uint32_t(L.BMask));
+        PutLe32(Info + 40, uint32_t(L.RMask));
+        PutLe32(Info + 44, uint32_t(L.GMask));
+        PutLe32(Info + 48, uint32_t(L.BMask));
         at = 52;
     }
-    for (int i = 0; i < DIBColorCount(BitCount); ++i) Put32(Info + at + 4 * i, Colors[i]);
+    for (int i = 0; i < DIBColorCount(BitCount); ++i) PutLe32(Info + at + 4 * i, Colors[i]);
     return size;
 }
 
 void FillBMPFileHeader(uint8_t* Out, uint32_t InfoSize, uint32_t ImageSize) {
     Out[0] = 'B';
     Out[1] = 'M';
-    Put32(Out + 2, BMPFileHeaderSize + InfoSize + ImageSize);
-    Put32(Out + 6, 0);
-    Put32(Out + 10, BMPFileHeaderSize + InfoSize);
+    PutLe32(Out + 2, BMPFileHeaderSize + InfoSize + ImageSize);
+    PutLe32(Out + 6, 0);
+    PutLe32(Out + 10, BMPFileHeaderSize + InfoSize);
 }
 
 bool BMPFileHeaderValid(const uint8_t* Data, int64_t Length) {
@@ -318,20 +291,23 @@ TDIBError ReadTGAHeader(TByteSource& S, TTGAHeader& H) {
     H.IDLength = h[0];
     H.ColorMapType = h[1];
     H.ImageType = h[2];
-    H.ColorMapLength = Get16(h + 5);
+    H.ColorMapLength = Le16(h + 5);
     H.ColorMapEntryBits = h[7];
-    H.Width = Get16(h + 12);
-    H.Height = Get16(h + 14);
+    H.Width = Le16(h + 12);
+    H.Height = Le16(h + 14);
     H.PixelDepth = h[16];
     H.Descriptor = h[17];
     H.TopOrigin = (H.Descriptor & 0x20) != 0;
-    if (H.Width < 1 || H.Height < 1) return TDIBError::Invalid;
+    // No pixels at all: an empty picture, whatever the rest says.
+    if (H.Width < 1 || H.Height < 1) return TDIBError::None;
     // 16 bits would need the 5-5-5 layout, which a cleared picture never asks for.
     if (H.ImageType == 2 && H.PixelDepth == 16) return TDIBError::PixelFormat;
     if (H.ImageType == 2 && H.PixelDepth != 24 && H.PixelDepth != 32) return TDIBError::BitCount;
     int64_t skip = H.IDLength;
     if (H.ColorMapType == 1) skip += int64_t(H.ColorMapLength) * ((H.ColorMapEntryBits + 7) / 8);
     if (!S.Skip(skip)) return TDIBError::ReadError;
+    // A header alone must not cost the pixel block it asks for.
+    if (H.ImageType == 2 && !S.MayHold(int64_t(H.Width) * (H.PixelDepth / 8) * H.Height)) return TDIBError::ReadError;
     return TDIBError::None;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "bitmap/DIBLayout.h"
+#include "platform/rtl/ByteCursor.h"
 
 namespace pixtone {
 
@@ -31,35 +32,6 @@ enum class TDIBError {
     ReadError,    // the data ends early
 };
 
-// A bounded cursor over outside data: a read past the end returns fewer bytes, never
-// memory outside the data.
-class TByteSource {
-public:
-    virtual ~TByteSource() = default;
-    // Copies up to Count bytes; returns how many were copied.
-    virtual int64_t Read(void* Buffer, int64_t Count) = 0;
-    // Bytes left from the current position.
-    virtual int64_t Remaining() = 0;
-
-    bool ReadExact(void* Buffer, int64_t Count) { return Count <= 0 || Read(Buffer, Count) == Count; }
-    bool Skip(int64_t Count);
-};
-
-class TMemorySource final : public TByteSource {
-public:
-    TMemorySource(const void* Data, size_t Size) : FData(static_cast<const uint8_t*>(Data)), FSize(Size) {}
-    int64_t Read(void* Buffer, int64_t Count) override;
-    int64_t Remaining() override { return int64_t(FSize - FPos); }
-    size_t Position() const { return FPos; }
-
-private:
-    const uint8_t* FData;
-    size_t FSize;
-    size_t FPos = 0;
-};
-
-// Row length in bytes, padded to 4: ((Width x BitCount + 31) div 32) x 4, in 64 bits.
-constexpr int64_t DIBRowBytes(int64_t Width, int BitCount) { return ((Width * BitCount + 31) / 32) * 4; }
 // Width >= 1, Height >= 1 and the pixel block within MaxDIBImageBytes.
 bool DIBSizeAllowed(int64_t Width, int64_t Height, int BitCount);
 bool DIBBitCountValid(int BitCount);
@@ -126,7 +98,8 @@ struct TTGAHeader {
     int Descriptor;
     bool TopOrigin;  // descriptor bit 5: the first row is the top row
 };
-// Reads the 18-byte header and skips the identification field and the colour map.
+// Reads the 18-byte header and skips the identification field and the colour map. A width or
+// height of 0 is no error: the picture is empty.
 TDIBError ReadTGAHeader(TByteSource& Source, TTGAHeader& Header);
 // Type 2 only: Height rows of Width x (depth / 8) bytes into a top-down block.
 TDIBError ReadTGAPixels(TByteSource& Source, const TTGAHeader& Header, uint8_t* Bits, int RowBytes);

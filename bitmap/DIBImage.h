@@ -12,6 +12,7 @@
 #include "bitmap/DIBLayout.h"
 #include "bitmap/DIBmp_GFX.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/StreamSource.h"
 
 namespace pixtone {
 
@@ -125,16 +126,5 @@ void FreeEmptyDIBImage();
 
 // Raises the library's exception for a parser error (nothing for None and Empty).
 void RaiseDIBError(TDIBError Error, int BadBitCount);
-
-// A bounded source over a class-library stream.
-class TStreamSource final : public TByteSource {
-public:
-    explicit TStreamSource(TStream* Stream) : FStream(Stream) {}
-    int64_t Read(void* Buffer, int64_t Count) override;
-    int64_t Remaining() override;
-
-private:
-    TStream* FStream;
-};
 
 }  // namespace pixtone

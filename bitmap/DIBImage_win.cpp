@@ -108,19 +108,6 @@ void RaiseDIBError(TDIBError Error, int BadBitCount) {
     }
 }
 
-int64_t TStreamSource::Read(void* Buffer, int64_t Count) {
-    int64_t done = 0;
-    auto* p = static_cast<uint8_t*>(Buffer);
-    while (done < Count) {
-        const int32_t n = FStream->Read(p + done, int32_t(std::min<int64_t>(Count - done, int64_t(1) << 30)));
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
-}
-
-int64_t TStreamSource::Remaining() { return std::max<int64_t>(0, FStream->Size() - FStream->Position()); }
-
 // ---------------------------------------------------------------------------------------
 // The store
 

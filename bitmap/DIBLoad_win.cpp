@@ -118,6 +118,10 @@ void TDIB::LoadFromTGAFile(const std::string& FileName) {
     const TDIBError e = ReadTGAHeader(source, h);
     if (e == TDIBError::ReadError) RaiseInOut(ReadBeyondEnd);
     RaiseDIBError(e, h.PixelDepth);
+    if (h.Width < 1 || h.Height < 1) {
+        Clear();
+        return;
+    }
     ReplaceImage([&](TDIBSharedImage* s) {
         s->NewImage(h.Width, h.Height, h.PixelDepth, Layout888(), GetEmptyDIBImage()->ColorTable, true);
         if (ReadTGAPixels(source, h, s->Bits, s->RowBytes) != TDIBError::None) RaiseInOut(ReadBeyondEnd);

@@ -118,6 +118,8 @@ protected:
 
 private:
     void AssignFromBitmap(TBitmap* Bitmap);
+    // SetSize with RequestedLayout set by the caller; on failure Previous is asked for again.
+    void SetSizeAs(int AWidth, int AHeight, int ABitCount, const TDIBPixelLayout& Previous);
     // Makes a store, lets Fill fill it and switches to it; on failure the store is freed
     // and the picture keeps its own.
     template <class F>

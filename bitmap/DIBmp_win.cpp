@@ -113,6 +113,16 @@ void TDIB::SetSize(int AWidth, int AHeight, int ABitCount) {
     SetPaletteModified(true);
 }
 
+void TDIB::SetSizeAs(int AWidth, int AHeight, int ABitCount, const TDIBPixelLayout& Previous) {
+    try {
+        SetSize(AWidth, AHeight, ABitCount);
+    } catch (...) {
+        // The layout asked for the failed store must not outlive it.
+        RequestedLayout = Previous;
+        throw;
+    }
+}
+
 void TDIB::SetWidth(int Value) {
     if (Value < 1)
         Clear();
@@ -244,6 +254,7 @@ void TDIB::AssignFromBitmap(TBitmap* Bitmap) {
     SetColorTable(table);
     alignas(8) uint8_t buf[1024] = {};
     const int got = GetObjectA(Bitmap->Handle(), sizeof buf, buf);
+    const TDIBPixelLayout requested = RequestedLayout;
     int bits;
     if (got == int(sizeof(BITMAP))) {
         bits = reinterpret_cast<BITMAP*>(buf)->bmBitsPixel;
@@ -259,7 +270,7 @@ void TDIB::AssignFromBitmap(TBitmap* Bitmap) {
         return;
     }
     const auto* bm = reinterpret_cast<BITMAP*>(buf);
-    SetSize(bm->bmWidth, bm->bmHeight, bits);
+    SetSizeAs(bm->bmWidth, bm->bmHeight, bits, requested);
     if (Size == 0) return;
     std::memset(GetBits(), 0, size_t(Size));
     GetCanvas()->Draw(0, 0, Bitmap);
@@ -282,7 +293,10 @@ void TDIB::Assign(TPersistent* Source) {
     } else if (auto* bitmap = dynamic_cast<TBitmap*>(src)) {
         AssignFromBitmap(bitmap);
     } else if (auto* graphic = dynamic_cast<TGraphic*>(src)) {
-        SetSize(graphic->Width(), graphic->Height(), 24);
+        // A 16-bit picture's 5-5-5 or 5-6-5 layout can't make a 24-bit store.
+        const TDIBPixelLayout requested = RequestedLayout;
+        RequestedLayout = Layout888();
+        SetSizeAs(graphic->Width(), graphic->Height(), 24, requested);
         if (Size > 0) {
             std::memset(GetBits(), 0, size_t(Size));
             GetCanvas()->Draw(0, 0, graphic);

@@ -8,7 +8,8 @@ include_directories(${CMAKE_SOURCE_DIR})
 
 if(PIXTONE_WINDOWS)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT)
-  add_compile_options(-msse2 -mfpmath=sse -Wall -Wno-unknown-pragmas)
+  # -msse2 -mfpmath=sse come from the toolchain file, which also builds the dependencies.
+  add_compile_options(-Wall -Wno-unknown-pragmas)
 
   # Third-party libraries cross-built by scripts/setup.
   set(PIXTONE_DEPS_PREFIX ${CMAKE_SOURCE_DIR}/.deps/prefix CACHE PATH "Cross-built dependencies")
@@ -41,6 +42,10 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 if(NOT TARGET gtest)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
+
+# Warnings are errors in our own code: every target made from here on. GoogleTest (above) and
+# the cross-built libraries are not ours and keep their own flags.
+add_compile_options(-Werror)
 
 # Windows-only sources end in _win.cpp; the native configuration leaves them out.
 function(pixtone_sources out)

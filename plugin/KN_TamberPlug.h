@@ -15,8 +15,12 @@ class TMenuItem;
 
 namespace pixtone {
 
-// The library's own folder with a trailing separator; set at load.
+// The library's own folder with a trailing separator; set at load by InitPluginPath.
 extern std::string PluginPath;
+void InitPluginPath();
+// The folder of a loaded module (an HMODULE) with a trailing separator, whatever its length;
+// empty when the system can't say.
+std::string ModuleFolder(void* Module);
 
 // The four unit words; nothing reads them.
 extern const char* const UnitOctave;

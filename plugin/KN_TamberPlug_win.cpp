@@ -24,10 +24,8 @@ TNotifyEvent gHintBefore;
 TNotifyEvent HintHandlerOf(TTamberPlinkyPlug* P) { return TNotifyEvent(P, &TTamberPlinkyPlug::AppHintHandler); }
 
 void EnterHintRouting(TTamberPlinkyPlug* P) {
-    if (gHintInstances.empty()) {
-        gHintBefore = Application->OnHint;
-        P->SavedOnHint = gHintBefore;
-    }
+    P->SavedOnHint = Application->OnHint;
+    if (gHintInstances.empty()) gHintBefore = Application->OnHint;
     gHintInstances.push_back(P);
     Application->OnHint = HintHandlerOf(P);
 }
@@ -41,16 +39,27 @@ void LeaveHintRouting(TTamberPlinkyPlug* P) {
     if (gHintInstances.empty()) gHintBefore = nullptr;
 }
 
+}  // namespace
+
+std::string ModuleFolder(void* Module) {
+    // A library may sit deeper than MAX_PATH: grow the buffer until the name fits. The
+    // longest path Windows knows is 32767 characters.
+    std::string name(MAX_PATH + 1, '\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameA(static_cast<HMODULE>(Module), name.data(), DWORD(name.size()));
+        if (n == 0) return std::string();
+        if (n < name.size()) return ExtractFilePath(name.substr(0, n));
+        if (name.size() > 32768) return std::string();
+        name.resize(name.size() * 2);
+    }
+}
+
 void InitPluginPath() {
     HMODULE self = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(&InitPluginPath), &self);
-    char name[MAX_PATH + 1] = {};
-    const DWORD n = GetModuleFileNameA(self, name, MAX_PATH);
-    PluginPath = n > 0 && n < MAX_PATH ? ExtractFilePath(std::string(name, n)) : std::string();
+    PluginPath = ModuleFolder(self);
 }
-
-}  // namespace
 
 void TTamberPlinkyPlug::Create() {
     Application->SetHandle(static_cast<HWND>(Host->AppHandle));

@@ -11,7 +11,7 @@ namespace pixtone {
 
 namespace {
 
-// Ancillary chunks are small; a larger one is dropped by libpng rather than allocated.
+// Limits on what libpng keeps of the chunks it reads.
 constexpr png_alloc_size_t kChunkMallocMax = png_alloc_size_t(8) << 20;
 constexpr png_uint_32 kChunkCacheMax = 1000;
 
@@ -84,6 +84,11 @@ void DecodeCore(TCodecState* S) {
     png_set_user_limits(S->Png, PngMaxSide, PngMaxSide);
     png_set_chunk_cache_max(S->Png, kChunkCacheMax);
     png_set_chunk_malloc_max(S->Png, kChunkMallocMax);
+    // Only IHDR, PLTE, tRNS, IDAT and IEND make the picture (gamma, text and the rest are not
+    // used): every other chunk is skipped unread. libpng only warns on a read struct when a
+    // chunk claims more than the limit above and would allocate it all before finding the
+    // data missing.
+    png_set_keep_unknown_chunks(S->Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(S->Png, S->Info);
     png_get_IHDR(S->Png, S->Info, &S->Width, &S->Height, &S->BitDepth, &S->ColorType, &S->Interlace,
                  nullptr, nullptr);

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Pictures.h"
 #include "platform/vcl/PicturesBmp.h"
+#include "platform/vcl/StreamSource.h"
 
 using pixtone::BmpMaxPixels;
 using pixtone::TBmpError;
@@ -69,7 +70,7 @@ struct TDibInfo {
     uint32_t Extra[256];
 };
 
-uint32_t RowBytesOf(int Width, int BitCount) { return uint32_t(((int64_t(Width) * BitCount + 31) / 32) * 4); }
+uint32_t RowBytesOf(int Width, int BitCount) { return uint32_t(pixtone::DIBRowBytes(Width, BitCount)); }
 
 struct TScreenDC {
     TScreenDC() : DC(GetDC(nullptr)) {}
@@ -189,26 +190,6 @@ HBITMAP CreateSection(const TDibInfo& Info, uint8_t** Bits) {
     *Bits = static_cast<uint8_t*>(P);
     return H;
 }
-
-// TStream as the BMP reader's bounded source.
-class TStreamSource final : public pixtone::TBmpSource {
-public:
-    explicit TStreamSource(TStream* S) : FStream(S) {}
-    size_t Read(void* Buffer, size_t Count) override {
-        size_t Done = 0;
-        while (Done < Count) {
-            const int32_t Chunk = static_cast<int32_t>(std::min<size_t>(Count - Done, 0x40000000));
-            const int32_t Got = FStream->Read(static_cast<uint8_t*>(Buffer) + Done, Chunk);
-            if (Got <= 0) break;
-            Done += size_t(Got);
-        }
-        return Done;
-    }
-    int64_t Remaining() override { return FStream->Size() - FStream->Position(); }
-
-private:
-    TStream* FStream;
-};
 
 struct TGlobalLock {
     explicit TGlobalLock(HGLOBAL H) : Handle(H), Data(GlobalLock(H)), Size(Data ? GlobalSize(H) : 0) {}
@@ -519,7 +500,7 @@ void TBitmap::SetHandle(HBITMAP Value) {
 }
 
 void TBitmap::LoadFromStream(TStream* Stream) {
-    TStreamSource Source(Stream);
+    pixtone::TStreamSource Source(Stream);
     TBmpImage Image;
     const TBmpError E = pixtone::ReadBmpFile(Source, Image);
     if (E == TBmpError::Empty) return;
@@ -560,7 +541,7 @@ void TBitmap::LoadFromClipboardFormat(uint16_t AFormat, HANDLE AData, HPALETTE A
     // Another program's block: read only within its size.
     TGlobalLock Lock(static_cast<HGLOBAL>(AData));
     if (Lock.Data == nullptr) throw EInvalidGraphic("Bitmap image is not valid");
-    pixtone::TBmpMemorySource Source(Lock.Data, Lock.Size);
+    pixtone::TMemorySource Source(Lock.Data, Lock.Size);
     TBmpImage Image;
     if (pixtone::ReadPackedDib(Source, Image) != TBmpError::None) throw EInvalidGraphic("Bitmap image is not valid");
     TImage Target;

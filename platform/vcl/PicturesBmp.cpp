@@ -6,21 +6,6 @@ namespace pixtone {
 
 namespace {
 
-uint16_t Le16(const uint8_t* P) { return uint16_t(P[0] | (P[1] << 8)); }
-uint32_t Le32(const uint8_t* P) { return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24); }
-
-bool ReadExact(TBmpSource& Source, void* Buffer, size_t Count) { return Count == 0 || Source.Read(Buffer, Count) == Count; }
-
-bool Skip(TBmpSource& Source, int64_t Count) {
-    uint8_t scratch[1024];
-    while (Count > 0) {
-        const size_t n = Count < int64_t(sizeof(scratch)) ? size_t(Count) : sizeof(scratch);
-        if (Source.Read(scratch, n) != n) return false;
-        Count -= int64_t(n);
-    }
-    return true;
-}
-
 // Header sizes of the BMP variants: core (OS/2 1.x), info, the two Adobe extensions, OS/2 2.x,
 // version 4 and version 5.
 bool KnownHeaderSize(uint32_t Size) {
@@ -73,14 +58,14 @@ struct THeader {
     uint32_t EntrySize = 4;
 };
 
-TBmpError ReadHeader(TBmpSource& Source, THeader& H) {
+TBmpError ReadHeader(TByteSource& Source, THeader& H) {
     uint8_t buf[124];
-    const size_t got = Source.Read(buf, 4);
+    const int64_t got = Source.Read(buf, 4);
     if (got == 0) return TBmpError::Empty;
     if (got < 4) return TBmpError::Truncated;
     H.InfoSize = Le32(buf);
     if (!KnownHeaderSize(H.InfoSize)) return TBmpError::HeaderSize;
-    if (!ReadExact(Source, buf + 4, H.InfoSize - 4)) return TBmpError::Truncated;
+    if (!Source.ReadExact(buf + 4, H.InfoSize - 4)) return TBmpError::Truncated;
     uint16_t planes;
     if (H.InfoSize == 12) {
         H.Width = Le16(buf + 4);
@@ -124,7 +109,7 @@ TBmpError ReadHeader(TBmpSource& Source, THeader& H) {
             H.HasMasks = true;
             if (H.InfoSize == 40) {
                 uint8_t m[12];
-                if (!ReadExact(Source, m, 12)) return TBmpError::Truncated;
+                if (!Source.ReadExact(m, 12)) return TBmpError::Truncated;
                 H.MaskBytes = 12;
                 for (int i = 0; i < 3; ++i) H.StoredMasks[i] = Le32(m + 4 * i);
             } else if (H.InfoSize >= 52 && H.InfoSize != 64) {
@@ -192,14 +177,13 @@ void DecodeRle(const std::vector<uint8_t>& Data, bool Rle4, TBmpImage& Image) {
     }
 }
 
-TBmpError ReadPixels(TBmpSource& Source, const THeader& H, TBmpImage& Out) {
+TBmpError ReadPixels(TByteSource& Source, const THeader& H, TBmpImage& Out) {
     const bool rle = H.Compression == BmpCompression::RLE8 || H.Compression == BmpCompression::RLE4;
-    const int64_t storedRow = TBmpImage::BmpRowBytes(H.Width, H.BitCount);
+    const int64_t storedRow = DIBRowBytes(H.Width, H.BitCount);
     const int64_t storedBytes = rle ? int64_t(H.SizeImage) : storedRow * H.Height;
     if (storedBytes > BmpMaxImageBytes) return TBmpError::TooLarge;
     if (rle && storedBytes == 0) return TBmpError::Truncated;
-    const int64_t remaining = Source.Remaining();
-    if (remaining >= 0 && remaining < storedBytes) return TBmpError::Truncated;
+    if (!Source.MayHold(storedBytes)) return TBmpError::Truncated;
 
     TBmpImage img;
     img.Width = int32_t(H.Width);
@@ -231,19 +215,19 @@ TBmpError ReadPixels(TBmpSource& Source, const THeader& H, TBmpImage& Out) {
 
     if (rle) {
         std::vector<uint8_t> data(static_cast<size_t>(storedBytes));
-        if (!ReadExact(Source, data.data(), data.size())) return TBmpError::Truncated;
+        if (!Source.ReadExact(data.data(), data.size())) return TBmpError::Truncated;
         DecodeRle(data, H.Compression == BmpCompression::RLE4, img);
     } else if (!widen) {
         // Same layout as stored: rows go straight into place, turned round when top-down.
         for (int64_t i = 0; i < H.Height; ++i) {
             const int64_t y = H.TopDown ? H.Height - 1 - i : i;
-            if (!ReadExact(Source, img.Row(int32_t(y)), size_t(storedRow))) return TBmpError::Truncated;
+            if (!Source.ReadExact(img.Row(int32_t(y)), size_t(storedRow))) return TBmpError::Truncated;
         }
     } else {
         std::vector<uint8_t> row(static_cast<size_t>(storedRow));
         const int bytes = H.BitCount / 8;
         for (int64_t i = 0; i < H.Height; ++i) {
-            if (!ReadExact(Source, row.data(), row.size())) return TBmpError::Truncated;
+            if (!Source.ReadExact(row.data(), row.size())) return TBmpError::Truncated;
             const int64_t y = H.TopDown ? H.Height - 1 - i : i;
             uint8_t* dst = img.Row(int32_t(y));
             for (int64_t x = 0; x < H.Width; ++x, dst += 4) {
@@ -260,10 +244,10 @@ TBmpError ReadPixels(TBmpSource& Source, const THeader& H, TBmpImage& Out) {
     return TBmpError::None;
 }
 
-TBmpError ReadColors(TBmpSource& Source, const THeader& H, TBmpImage& Out) {
+TBmpError ReadColors(TByteSource& Source, const THeader& H, TBmpImage& Out) {
     const size_t bytes = size_t(H.ColorEntries) * H.EntrySize;
     uint8_t table[256 * 4];
-    if (!ReadExact(Source, table, bytes)) return TBmpError::Truncated;
+    if (!Source.ReadExact(table, bytes)) return TBmpError::Truncated;
     if (H.BitCount > 8) return TBmpError::None;  // a hint table for the display: not used
     Out.ColorCount = H.ColorEntries;
     for (uint32_t i = 0; i < H.ColorEntries; ++i) {
@@ -273,7 +257,7 @@ TBmpError ReadColors(TBmpSource& Source, const THeader& H, TBmpImage& Out) {
     return TBmpError::None;
 }
 
-TBmpError ReadDib(TBmpSource& Source, TBmpImage& Out, const TBmpFileHeader* File) {
+TBmpError ReadDib(TByteSource& Source, TBmpImage& Out, const TBmpFileHeader* File) {
     THeader h;
     TBmpError e = ReadHeader(Source, h);
     if (e != TBmpError::None) return e;
@@ -284,7 +268,7 @@ TBmpError ReadDib(TBmpSource& Source, TBmpImage& Out, const TBmpFileHeader* File
         const int64_t headers = 14 + int64_t(h.InfoSize) + h.MaskBytes + int64_t(h.ColorEntries) * h.EntrySize;
         const int64_t gap = int64_t(File->OffBits) - headers;
         if (gap < 0 || gap > BmpMaxGap) return TBmpError::Offset;
-        if (!Skip(Source, gap)) return TBmpError::Truncated;
+        if (!Source.Skip(gap)) return TBmpError::Truncated;
     }
     TBmpImage img;
     e = ReadPixels(Source, h, img);
@@ -295,14 +279,9 @@ TBmpError ReadDib(TBmpSource& Source, TBmpImage& Out, const TBmpFileHeader* File
     return TBmpError::None;
 }
 
-void Put16(std::vector<uint8_t>& V, size_t At, uint16_t X) {
-    V[At] = uint8_t(X);
-    V[At + 1] = uint8_t(X >> 8);
-}
+void Put16(std::vector<uint8_t>& V, size_t At, uint16_t X) { PutLe16(&V[At], X); }
 
-void Put32(std::vector<uint8_t>& V, size_t At, uint32_t X) {
-    for (int i = 0; i < 4; ++i) V[At + i] = uint8_t(X >> (8 * i));
-}
+void Put32(std::vector<uint8_t>& V, size_t At, uint32_t X) { PutLe32(&V[At], X); }
 
 }  // namespace
 
@@ -325,18 +304,11 @@ const char* BmpErrorText(TBmpError Error) {
     return "invalid bitmap";
 }
 
-size_t TBmpMemorySource::Read(void* Buffer, size_t Count) {
-    const size_t n = Count < FSize - FPos ? Count : FSize - FPos;
-    if (n > 0) std::memcpy(Buffer, FData + FPos, n);
-    FPos += n;
-    return n;
-}
-
-TBmpError ReadBmpFile(TBmpSource& Source, TBmpImage& Out) {
+TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out) {
     uint8_t buf[14];
-    const size_t got = Source.Read(buf, sizeof(buf));
+    const int64_t got = Source.Read(buf, sizeof(buf));
     if (got == 0) return TBmpError::Empty;
-    if (got < sizeof(buf)) return TBmpError::Truncated;
+    if (got < int64_t(sizeof(buf))) return TBmpError::Truncated;
     TBmpFileHeader file;
     file.Type = Le16(buf);
     file.Size = Le32(buf + 2);
@@ -348,7 +320,7 @@ TBmpError ReadBmpFile(TBmpSource& Source, TBmpImage& Out) {
     return e == TBmpError::Empty ? TBmpError::Truncated : e;
 }
 
-TBmpError ReadPackedDib(TBmpSource& Source, TBmpImage& Out) { return ReadDib(Source, Out, nullptr); }
+TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out) { return ReadDib(Source, Out, nullptr); }
 
 std::vector<uint8_t> WriteBmpFile(const TBmpImage& Image) {
     const bool masks = Image.BitCount == 16 && Image.Rgb565;

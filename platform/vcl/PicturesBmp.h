@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/rtl/ByteCursor.h"
+
 namespace pixtone {
 
 // Largest picture accepted (width x height, computed in 64 bits), the largest pixel block a
@@ -96,40 +98,16 @@ struct TBmpImage {
     // Height rows of RowBytes() each, the bottom row first.
     std::vector<uint8_t> Pixels;
 
-    uint32_t RowBytes() const { return BmpRowBytes(Width, BitCount); }
+    uint32_t RowBytes() const { return uint32_t(DIBRowBytes(Width, BitCount)); }
     uint8_t* Row(int32_t YFromBottom) { return Pixels.data() + size_t(YFromBottom) * RowBytes(); }
     const uint8_t* Row(int32_t YFromBottom) const { return Pixels.data() + size_t(YFromBottom) * RowBytes(); }
-
-    static uint32_t BmpRowBytes(int64_t Width, int BitCount) { return uint32_t(((Width * BitCount + 31) / 32) * 4); }
-};
-
-// A bounded source of outside bytes: Read returns fewer bytes at the end, never reads
-// outside the data. Remaining is the number of bytes left, or -1 when unknown.
-class TBmpSource {
-public:
-    virtual ~TBmpSource() = default;
-    virtual size_t Read(void* Buffer, size_t Count) = 0;
-    virtual int64_t Remaining() = 0;
-};
-
-class TBmpMemorySource final : public TBmpSource {
-public:
-    TBmpMemorySource(const void* Data, size_t Size) : FData(static_cast<const uint8_t*>(Data)), FSize(Size) {}
-    size_t Read(void* Buffer, size_t Count) override;
-    int64_t Remaining() override { return int64_t(FSize - FPos); }
-    size_t Position() const { return FPos; }
-
-private:
-    const uint8_t* FData;
-    size_t FSize;
-    size_t FPos = 0;
 };
 
 // A BMP file from the source's position: file header, info header, masks, colours, pixels.
 // Reads exactly as far as the pixels end. Out changes only on success.
-TBmpError ReadBmpFile(TBmpSource& Source, TBmpImage& Out);
+TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out);
 // A packed DIB (the clipboard's CF_DIB block): info header, masks, colours, then the pixels.
-TBmpError ReadPackedDib(TBmpSource& Source, TBmpImage& Out);
+TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out);
 
 // A complete BMP file: 14-byte file header, 40-byte info header, the 5-6-5 masks for such a
 // picture, the full colour table for 1, 4 and 8 bits, then the rows bottom-up.

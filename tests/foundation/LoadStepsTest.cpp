@@ -58,11 +58,10 @@ TEST(LoadSteps, ThrowingDoneDoesNotStopTheUnload) {
     EXPECT_EQ(gTrace, "+A+B-B-T-A");
 }
 
+// The native configuration exists for the sanitizers: a build without them is a broken build.
 TEST(LoadSteps, SanitizersAreOn) {
-#if defined(__SANITIZE_ADDRESS__)
-    SUCCEED();
-#else
-    GTEST_SKIP() << "built without AddressSanitizer";
+#if !defined(__SANITIZE_ADDRESS__)
+    FAIL() << "built without AddressSanitizer";
 #endif
 }
 

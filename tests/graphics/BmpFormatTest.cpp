@@ -13,7 +13,7 @@ using bmpfix::TBmpBuilder;
 namespace {
 
 TBmpError ReadFile(const std::vector<uint8_t>& Bytes, TBmpImage& Out, size_t* Consumed = nullptr) {
-    TBmpMemorySource src(Bytes.data(), Bytes.size());
+    TMemorySource src(Bytes.data(), Bytes.size());
     const TBmpError e = ReadBmpFile(src, Out);
     if (Consumed) *Consumed = src.Position();
     return e;
@@ -236,7 +236,7 @@ TEST(BmpRead, PackedDibHasNoFileHeader) {
     b.Masks = {0xF800, 0x07E0, 0x001F};
     b.PatternPixels();
     const std::vector<uint8_t> dib = b.PackedDib();
-    TBmpMemorySource src(dib.data(), dib.size());
+    TMemorySource src(dib.data(), dib.size());
     TBmpImage img;
     ASSERT_EQ(ReadPackedDib(src, img), TBmpError::None);
     EXPECT_TRUE(img.Rgb565);

@@ -129,6 +129,20 @@ std::vector<uint8_t> PngHeaderOnly(uint32_t Width, uint32_t Height, int ColorTyp
     return f;
 }
 
+std::vector<uint8_t> PngClaimingChunk(const char Type[4]) {
+    std::vector<uint8_t> f = PngHeaderOnly(1, 1);
+    f.resize(8 + 25);  // signature and IHDR
+    f.insert(f.end(), {0x20, 0x00, 0x00, 0x00});
+    f.insert(f.end(), Type, Type + 4);
+    return f;
+}
+
+std::vector<uint8_t> PngWithChunksAfterHeader(const std::vector<uint8_t>& File, const std::vector<uint8_t>& Chunks) {
+    std::vector<uint8_t> f = File;
+    f.insert(f.begin() + 8 + 25, Chunks.begin(), Chunks.end());
+    return f;
+}
+
 std::vector<uint8_t> WriteJpeg(uint32_t Width, uint32_t Height, TJpegKind Kind, const std::vector<uint8_t>& Samples,
                                int Quality, bool Progressive) {
     unsigned char* mem = nullptr;

@@ -29,6 +29,13 @@ std::vector<uint8_t> PngChunk(const char Type[4], const std::vector<uint8_t>& Bo
 // says everything, the data is missing.
 std::vector<uint8_t> PngHeaderOnly(uint32_t Width, uint32_t Height, int ColorType = 2, int BitDepth = 8);
 
+// 41 bytes: the signature, a valid 1 x 1 IHDR, then a chunk of type Type claiming 512 MiB with
+// nothing behind it.
+std::vector<uint8_t> PngClaimingChunk(const char Type[4]);
+
+// File with Chunks inserted right after its IHDR.
+std::vector<uint8_t> PngWithChunksAfterHeader(const std::vector<uint8_t>& File, const std::vector<uint8_t>& Chunks);
+
 enum class TJpegKind { Rgb, Gray, Cmyk };
 
 // A baseline (or progressive) JPEG of Width x Height from interleaved samples in the order of

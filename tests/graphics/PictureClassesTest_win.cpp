@@ -146,6 +146,8 @@ TEST(PngObject, BrokenDataLeavesThePictureAlone) {
     const std::vector<uint8_t> Good = RgbaPng();
     for (const std::vector<uint8_t>& Bad :
          {std::vector<uint8_t>(Good.begin(), Good.begin() + Good.size() / 2), codecfix::PngHeaderOnly(40000, 40000),
+          // 41 bytes each, claiming 512 MiB of text or scale they don't have.
+          codecfix::PngClaimingChunk("tEXt"), codecfix::PngClaimingChunk("sCAL"), codecfix::PngClaimingChunk("iTXt"),
           std::vector<uint8_t>{}}) {
         winfix::Fill(S, Bad);
         EXPECT_THROW(P.LoadFromStream(&S), EInvalidGraphic);

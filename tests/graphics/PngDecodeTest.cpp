@@ -2,7 +2,20 @@
 // (plus alpha), and hostile or truncated data is refused without touching the target.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <psapi.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime calls these on every allocation (GCC ships no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+#define PIXTONE_WATCH_ALLOCATIONS 1
+#endif
 
 #include "platform/pngimage/PngDecode.h"
 #include "tests/graphics/CodecFixtures.h"
@@ -29,6 +42,34 @@ TPngPixels Sample(uint32_t W, uint32_t H, bool Alpha) {
     }
     return p;
 }
+
+#ifdef PIXTONE_WATCH_ALLOCATIONS
+// The largest single block allocated since the last Reset (every malloc, libpng's included).
+std::atomic<size_t> gLargestBlock{0};
+void OnMalloc(const volatile void*, size_t Size) {
+    size_t seen = gLargestBlock.load(std::memory_order_relaxed);
+    while (Size > seen && !gLargestBlock.compare_exchange_weak(seen, Size, std::memory_order_relaxed)) {
+    }
+}
+void OnFree(const volatile void*) {}
+struct TAllocationWatch {
+    TAllocationWatch() {
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+        EXPECT_TRUE(installed);
+        gLargestBlock = 0;
+    }
+    size_t Largest() const { return gLargestBlock.load(); }
+};
+#endif
+
+#ifdef _WIN32
+// The process's peak working set: it only grows, so a decode that touched a huge block shows.
+uint64_t PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof(c);
+    return GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof(c)) ? uint64_t(c.PeakWorkingSetSize) : 0;
+}
+#endif
 
 }  // namespace
 
@@ -182,4 +223,64 @@ TEST(PngCodec, AnInconsistentPictureIsNotWritten) {
     EXPECT_EQ(EncodePng(p, sink).Status, TPngStatus::Invalid);
     EXPECT_EQ(EncodePng(TPngPixels{}, sink).Status, TPngStatus::Invalid);
     EXPECT_TRUE(sink.Bytes.empty());
+}
+
+// Chunks that libpng reads whole into memory claiming 512 MiB, with nothing behind them: refused
+// without allocating what they claim. Under the sanitizers every allocation is watched; under
+// Windows the peak working set.
+TEST(PngCodec, ChunksClaimingHugeLengthsCostNothing) {
+#ifdef _WIN32
+    const uint64_t peakBefore = PeakWorkingSet();
+    ASSERT_GT(peakBefore, 0u);
+#endif
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sCAL", "pCAL", "sPLT", "iCCP", "eXIf", "prVt"}) {
+        SCOPED_TRACE(type);
+        const std::vector<uint8_t> file = codecfix::PngClaimingChunk(type);
+        ASSERT_EQ(file.size(), 41u);
+        TPngPixels out = Sample(1, 1, false);
+#ifdef PIXTONE_WATCH_ALLOCATIONS
+        TAllocationWatch watch;
+#endif
+        const TPngResult r = Decode(file, out);
+        EXPECT_EQ(r.Status, TPngStatus::Invalid) << r.Message;
+        EXPECT_EQ(out.Pixels.size(), 3u);
+#ifdef PIXTONE_WATCH_ALLOCATIONS
+        EXPECT_LT(watch.Largest(), size_t(1) << 20);
+#endif
+    }
+#ifdef _WIN32
+    EXPECT_LT(PeakWorkingSet() - peakBefore, uint64_t(64) << 20);
+#endif
+}
+
+// The chunks skipped now never changed the pixels: files carrying them decode as before.
+TEST(PngCodec, AncillaryChunksLeaveThePixelsAlone) {
+    TPngDesc desc;
+    desc.Width = 3;
+    desc.Height = 2;
+    desc.ColorType = 3;
+    desc.Palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+    desc.Rows = {0, 1, 2, 2, 1, 0};
+    desc.Trns = {255, 128};
+    const std::vector<uint8_t> plain = codecfix::WritePng(desc);
+    ASSERT_FALSE(plain.empty());
+    std::vector<uint8_t> extra;
+    auto add = [&](const char* type, const std::vector<uint8_t>& body) {
+        const std::vector<uint8_t> c = codecfix::PngChunk(type, body);
+        extra.insert(extra.end(), c.begin(), c.end());
+    };
+    add("gAMA", {0, 0, 0xB1, 0x8F});
+    add("sBIT", {5, 5, 5});
+    add("pHYs", {0, 0, 0x0B, 0x13, 0, 0, 0x0B, 0x13, 1});
+    add("tEXt", {'T', 'i', 't', 'l', 'e', 0, 'x'});
+    add("tIME", {0x07, 0xE9, 1, 2, 3, 4, 5});
+    add("prVt", {1, 2, 3});
+    TPngPixels a, b;
+    ASSERT_TRUE(Decode(plain, a));
+    const TPngResult r = Decode(codecfix::PngWithChunksAfterHeader(plain, extra), b);
+    ASSERT_TRUE(r) << r.Message;
+    EXPECT_EQ(a.Pixels, b.Pixels);
+    EXPECT_EQ(a.Alpha, b.Alpha);
+    ASSERT_TRUE(b.HasAlpha());
+    EXPECT_EQ(b.Alpha[1], 128);
 }

@@ -106,7 +106,9 @@ TEST_F(Registry, LoadFromFileChoosesTheClassByExtension) {
         P.LoadFromFile(File.Path);
         ASSERT_NE(P.Graphic(), nullptr);
         EXPECT_EQ(P.Graphic()->GraphicClass(), C.Class);
-        if (C.Width) EXPECT_EQ(P.Width(), C.Width);
+        if (C.Width) {
+            EXPECT_EQ(P.Width(), C.Width);
+        }
         EXPECT_GT(P.Width(), 0);
         // Only bitmaps, PNG and JPEG pictures become bitmaps.
         TBitmap B;

@@ -221,6 +221,9 @@ TEST(HintRouting, FollowsTheLatestLiveInstance) {
         host.Hints.clear();
         auto* a = new TInstance(host, 100);
         auto* b = new TInstance(host, 200);
+        // Each instance keeps the handler it found.
+        EXPECT_TRUE(a->Plug().SavedOnHint == TNotifyEvent(&before, &THintListener::Hint));
+        EXPECT_TRUE(b->Plug().SavedOnHint == TNotifyEvent(&a->Plug(), &TTamberPlinkyPlug::AppHintHandler));
         EXPECT_EQ(hintNow(), 200);
         EXPECT_EQ(host.Hints.back().second, "long " + std::to_string(serial));
         if (destroyAFirst) {
@@ -318,7 +321,9 @@ TEST(Picture, SwapRulesForHeights) {
         EXPECT_EQ(p.PicturePixels.Height, c.Rows) << c.Height;
         EXPECT_EQ(p.Rows, c.Rows);
         EXPECT_EQ(p.Gain, static_cast<float>(1.0 / (std::sqrt(static_cast<double>(c.Rows)) * 255.0)));
-        if (c.Rows == c.Height) EXPECT_EQ(PicturePixel(p, c.Width - 1, c.Rows - 1), Gradient(c.Width - 1, c.Rows - 1));
+        if (c.Rows == c.Height) {
+            EXPECT_EQ(PicturePixel(p, c.Width - 1, c.Rows - 1), Gradient(c.Width - 1, c.Rows - 1));
+        }
     }
 }
 

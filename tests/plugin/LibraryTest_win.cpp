@@ -2,7 +2,11 @@
 // library loads, and the default picture beside it.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "host/HostCore.h"
 #include "plugin/TestPlug.h"
@@ -62,6 +66,38 @@ TEST(Library, PlaysTheDefaultPicture) {
     const double rms = std::sqrt(energy / out.size());
     EXPECT_GT(rms, 0.01);
     EXPECT_LT(peak, 2.0);
+}
+
+// A library deeper than MAX_PATH still knows its folder (the long path is made and loaded
+// through the wide API; the folder comes back in the 8-bit form the plug-in uses).
+TEST(Library, FolderOfALibraryBeyondMaxPath) {
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    std::wstring dir = temp;
+    std::vector<std::wstring> made;
+    std::string expected;
+    {
+        char tempA[MAX_PATH];
+        GetTempPathA(MAX_PATH, tempA);
+        expected = tempA;
+    }
+    const std::wstring part = L"pixtone_a_folder_name_of_fifty_characters_or_so_x";
+    for (int i = 0; i < 6; ++i) {
+        dir += part + std::to_wstring(i) + L"\\";
+        expected += std::string(part.begin(), part.end()) + std::to_string(i) + "\\";
+        CreateDirectoryW(dir.c_str(), nullptr);
+        made.push_back(dir);
+    }
+    ASSERT_GT(dir.size(), size_t(300));
+    const std::string source = testpaths::DistPath("Pixtone.dll");
+    const std::wstring target = dir + L"Pixtone.dll";
+    ASSERT_TRUE(CopyFileW(std::wstring(source.begin(), source.end()).c_str(), target.c_str(), FALSE));
+    HMODULE lib = LoadLibraryW(target.c_str());
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(ModuleFolder(lib), expected);
+    FreeLibrary(lib);
+    DeleteFileW(target.c_str());
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(it->c_str());
 }
 
 }  // namespace

@@ -316,6 +316,51 @@ TEST(StreamReader, HostileInputTable) {
     }
 }
 
+// A source that can't tell how much it holds (a pipe, a socket).
+class TUnsizedSource final : public TByteSource {
+public:
+    explicit TUnsizedSource(const Bytes& Data) : FInner(Data.data(), Data.size()) {}
+    int64_t Read(void* Buffer, int64_t Count) override { return FInner.Read(Buffer, Count); }
+    int64_t Remaining() override { return -1; }
+
+private:
+    TMemorySource FInner;
+};
+
+// A header alone must not cost the block it asks for: refused by the header reader, before
+// the caller allocates. Where the source can't tell, the reader goes on and the short read
+// fails later.
+TEST(StreamReader, HeadersWithoutTheirPixelsAreRefusedBeforeAllocating) {
+    InfoHeader big;
+    big.Width = 16384;
+    big.Height = 5333;  // 24 bits: 250 MiB
+    const Bytes dib = big.Build();
+    const Bytes tga = test::TGA(2, 65535, 1024, 32, 0, {});  // 256 MiB less one row
+    {
+        TMemorySource s(dib.data(), dib.size());
+        TDIBHeader h;
+        EXPECT_EQ(ReadDIBHeader(s, h), TDIBError::ReadError);
+        TUnsizedSource u(dib);
+        EXPECT_EQ(ReadDIBHeader(u, h), TDIBError::None);
+        EXPECT_EQ(h.Size, 16384 * 3 * 5333);
+    }
+    {
+        TMemorySource s(tga.data(), tga.size());
+        TTGAHeader h;
+        EXPECT_EQ(ReadTGAHeader(s, h), TDIBError::ReadError);
+        TUnsizedSource u(tga);
+        EXPECT_EQ(ReadTGAHeader(u, h), TDIBError::None);
+    }
+    // Exactly enough pixels passes.
+    InfoHeader small;
+    small.Width = 3;
+    small.Height = 2;
+    const Bytes ok = test::Stream(small, Bytes(2 * 12));
+    TMemorySource s(ok.data(), ok.size());
+    TDIBHeader h;
+    EXPECT_EQ(ReadDIBHeader(s, h), TDIBError::None);
+}
+
 // RLE decoding into a picture with guard bytes on both sides.
 struct RleCanvas {
     int W, H, RowBytes;
@@ -423,12 +468,15 @@ TEST(Tga, HeaderAndRows) {
         {"16 bits", test::TGA(2, 2, 2, 16, 0, px), TDIBError::PixelFormat, TDIBError::None, false},
         {"15 bits", test::TGA(2, 2, 2, 15, 0, px), TDIBError::BitCount, TDIBError::None, false},
         {"8 bits", test::TGA(2, 2, 2, 8, 0, px), TDIBError::BitCount, TDIBError::None, false},
-        {"width 0", test::TGA(2, 0, 2, 24, 0, px), TDIBError::Invalid, TDIBError::None, false},
+        // No pixels: an empty picture, whatever the depth says.
+        {"width 0", test::TGA(2, 0, 2, 24, 0, px), TDIBError::None, TDIBError::None, false},
+        {"height 0 at 15 bits", test::TGA(2, 2, 0, 15, 0, px), TDIBError::None, TDIBError::None, false},
         {"short header", Bytes(17, 0), TDIBError::ReadError, TDIBError::None, false},
         {"id field cut", [] { Bytes b = test::TGA(2, 2, 2, 24, 0, {}); b[0] = 40; return b; }(),
          TDIBError::ReadError, TDIBError::None, false},
-        {"short pixels", test::TGA(2, 2, 2, 24, 0, Bytes(px.begin(), px.begin() + 11)), TDIBError::None,
-         TDIBError::ReadError, false},
+        // Refused by the header, before a caller allocates the pixel block.
+        {"short pixels", test::TGA(2, 2, 2, 24, 0, Bytes(px.begin(), px.begin() + 11)), TDIBError::ReadError,
+         TDIBError::None, false},
     };
     for (const Case& c : cases) {
         TMemorySource s(c.file.data(), c.file.size());
@@ -438,7 +486,7 @@ TEST(Tga, HeaderAndRows) {
         Bytes block(2 * 8 + 8, 0xA5);
         EXPECT_EQ(ReadTGAPixels(s, h, block.data(), 8), c.pixels) << c.name;
         for (size_t i = 16; i < block.size(); ++i) EXPECT_EQ(block[i], 0xA5) << c.name;
-        if (c.pixels != TDIBError::None) continue;
+        if (c.pixels != TDIBError::None || h.Width == 0 || h.Height == 0) continue;
         const uint8_t* top = block.data();
         const uint8_t* bottom = block.data() + 8;
         const uint8_t* first = c.topFirst ? top : bottom;

@@ -12,6 +12,7 @@
 
 #include "bitmap/DIBmp.h"
 #include "platform/pngimage/PngDecode.h"
+#include "platform/pngimage/PngImage.h"
 #include "tests/bitmap/DIBBytes.h"
 
 namespace pixtone {
@@ -141,6 +142,9 @@ TEST(DIBStream, HostileStreamsLeaveThePicture) {
     rle.ImageSize = 1000;
     test::InfoHeader wrongMasks;
     wrongMasks.Compression = 3;
+    test::InfoHeader headerOnly;  // 250 MiB of 24-bit pixels asked for, none there
+    headerOnly.Width = 16384;
+    headerOnly.Height = 5333;
     auto bmp = [](const Bytes& dib) {
         Bytes f = {'B', 'M'};
         f.resize(14);
@@ -168,6 +172,7 @@ TEST(DIBStream, HostileStreamsLeaveThePicture) {
          }())), "PixelFormat in invalid", 1},
         {"pixels cut", bmp(test::Stream(test::InfoHeader{}, {1, 2})), "Stream read error", 2},
         {"header cut", bmp(Bytes{40, 0, 0, 0, 1, 0}), "Stream read error", 2},
+        {"54 bytes asking 250 MiB", bmp(headerOnly.Build()), "Stream read error", 2},
     };
     for (const Case& c : cases) {
         TDIB d(3, 2, 24, true);
@@ -625,6 +630,49 @@ TEST(Conversion, SixteenBitLayouts) {
     EXPECT_EQ(d.Image(), store);
 }
 
+// A 16-bit picture asks for 5-5-5; drawing another graphic onto it needs a 24-bit store.
+TEST(DIBAssign, OtherGraphicsOntoASixteenBitPicture) {
+    TPngPixels rgb;
+    rgb.Header.Width = 2;
+    rgb.Header.Height = 1;
+    rgb.Pixels = {50, 100, 200, 1, 2, 3};
+    TPngVectorSink sink;
+    ASSERT_TRUE(EncodePng(rgb, sink));
+    TMemoryStream s;
+    s.WriteBuffer(sink.Bytes.data(), int32_t(sink.Bytes.size()));
+    s.SetPosition(0);
+    TPNGObject png;
+    png.LoadFromStream(&s);
+
+    for (const TDIBPixelLayout& layout : {Layout555(), Layout565()}) {
+        TDIB d(4, 4, 24, true);
+        d.RequestedLayout = layout;
+        d.SetBitCount(16);
+        ASSERT_EQ(d.BitCount(), 16);
+        d.Assign(&png);
+        ASSERT_EQ(d.BitCount(), 24);
+        EXPECT_EQ(d.Width(), 2);
+        EXPECT_EQ(d.PixelAddr24(0, 0)[2], 200);
+    }
+}
+
+// A store that can't be made leaves the layout asked for as it was (the bitmap branch shares
+// the same restoring step): the picture can still be sized at its own depth.
+TEST(DIBAssign, AFailedAssignmentKeepsTheRequestedLayout) {
+    TMetafile huge;
+    huge.SetWidth(100000);
+    huge.SetHeight(100000);
+    TDIB d(4, 4, 24, true);
+    d.RequestedLayout = Layout565();
+    d.SetBitCount(16);
+    TDIBSharedImage* store = d.Image();
+    EXPECT_THROW(d.Assign(&huge), EOutOfMemory);
+    EXPECT_EQ(d.Image(), store);
+    EXPECT_TRUE(SameMasks(d.RequestedLayout, Layout565()));
+    EXPECT_NO_THROW(d.SetSize(4, 4, 16));
+    EXPECT_EQ(d.Image(), store);
+}
+
 // --- loaders ---
 
 TEST(Loaders, TgaFiles) {
@@ -642,6 +690,8 @@ TEST(Loaders, TgaFiles) {
     TDIBSharedImage* before = d.Image();
     EXPECT_THROW(d.LoadFromFile(TempFile("pixtone_c.tga", test::TGA(2, 2, 2, 24, 0, Bytes(5)))), EInOutError);
     EXPECT_THROW(d.LoadFromFile(TempFile("pixtone_d.tga", Bytes(10))), EInOutError);
+    // 18 bytes asking 256 MiB: refused before the block is made.
+    EXPECT_THROW(d.LoadFromFile(TempFile("pixtone_f.tga", test::TGA(2, 65535, 1024, 32, 0, {}))), EInOutError);
     try {
         d.LoadFromFile(TempFile("pixtone_e.tga", test::TGA(2, 2, 2, 16, 0, px)));
         ADD_FAILURE();
@@ -651,6 +701,18 @@ TEST(Loaders, TgaFiles) {
     EXPECT_THROW(d.LoadFromFile("Z:\\no\\such\\file.tga"), EInOutError);
     EXPECT_EQ(d.Image(), before);
     EXPECT_EQ(changes.Count, 2);
+}
+
+TEST(Loaders, TgaFilesWithoutPixelsGiveAnEmptyPicture) {
+    for (const Bytes& file : {test::TGA(2, 0, 2, 24, 0, {}), test::TGA(2, 3, 0, 15, 0, {}), test::TGA(1, 0, 0, 8, 0, {})}) {
+        TDIB d(3, 2, 24, true);
+        ChangeCounter changes;
+        changes.Watch(d);
+        d.LoadFromFile(TempFile("pixtone_z.tga", file));
+        EXPECT_TRUE(d.GetEmpty());
+        EXPECT_EQ(d.Width(), 0);
+        EXPECT_EQ(changes.Count, 1);
+    }
 }
 
 TEST(Loaders, DibAndBmpFilesTakeTheBmpBranch) {
