@@ -455,8 +455,6 @@ public:
 
     TBrush* Brush() const { return FBrush; }
     bool Showing() const { return FShowing; }
-    int BorderWidth() const { return FBorderWidth; }
-    void SetBorderWidth(int Value);
     bool DockSite() const { return FDockSite; }
     void SetDockSite(bool Value) { FDockSite = Value; }
 
@@ -535,19 +533,17 @@ protected:
     bool FShowing = false;
     bool FTabStop = false;
     bool FDockSite = false;
-    int FBorderWidth = 0;
     int FAlignLevel = 0;
 
 private:
-    friend struct TWinControlAccess;
     static LRESULT CALLBACK InitWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-    static LRESULT CALLBACK MainWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     LRESULT HandleWindowMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void DoAlign(TAlign Kind, TRect& Rect);
     void FinalDestroy();
 
     int FDispatchDepth = 0;    // nesting of messages being handled by this object
     bool FFreeWhenIdle = false;
+    bool FFinalPending = false;  // the window died while its messages were still being handled
     bool FOwnWindow = false;   // the window was created by this object
 };
 

@@ -49,6 +49,9 @@ void PaintOnCanvas(TCanvas* Canvas, HDC DC, TPaint&& Paint) {
     Paint();
 }
 
+// The graphic control holding the capture (its parent's window holds the Windows capture).
+extern TControl* gCaptureControl;
+
 // The mouse-enter tracking and the capture slot forget a control that goes.
 void ControlDestroyed(TControl* Control);
 
