@@ -106,30 +106,35 @@ LRESULT ParkingProc(void*, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 }  // namespace
 
-void RegisterWindowClass(WNDCLASSA& Class) {
-    WNDCLASSA Existing;
-    if (GetClassInfoA(Class.hInstance, Class.lpszClassName, &Existing)) {
-        if (Existing.lpfnWndProc == Class.lpfnWndProc) return;
-        UnregisterClassA(Class.lpszClassName, Class.hInstance);
-    }
-    if (!RegisterClassA(&Class)) RaiseLastOSError();
-    auto& Names = ClassNames();
-    if (std::find(Names.begin(), Names.end(), Class.lpszClassName) == Names.end()) Names.push_back(Class.lpszClassName);
-}
-
 void UnregisterWindowClasses() {
     for (const std::string& N : ClassNames()) UnregisterClassA(N.c_str(), ModuleInstance());
     ClassNames().clear();
 }
 
+}  // namespace vclinternal
+
+void RegisterWindowClass(WNDCLASSA& Class, bool UnregisterAtUnload) {
+    if (!Class.hInstance) Class.hInstance = ModuleInstance();
+    WNDCLASSA Existing;
+    bool Have = GetClassInfoA(Class.hInstance, Class.lpszClassName, &Existing) != 0;
+    if (Have && Existing.lpfnWndProc != Class.lpfnWndProc) {
+        UnregisterClassA(Class.lpszClassName, Class.hInstance);
+        Have = false;
+    }
+    if (!Have && !RegisterClassA(&Class)) RaiseLastOSError();
+    if (!UnregisterAtUnload) return;
+    auto& Names = vclinternal::ClassNames();
+    if (std::find(Names.begin(), Names.end(), Class.lpszClassName) == Names.end()) Names.push_back(Class.lpszClassName);
+}
+
 HWND AllocateHWnd(TUtilProc Proc, void* Context, bool MessageOnly) {
     WNDCLASSA WC = {};
-    WC.lpfnWndProc = UtilWndProc;
+    WC.lpfnWndProc = vclinternal::UtilWndProc;
     WC.hInstance = ModuleInstance();
-    WC.lpszClassName = UtilClassName;
+    WC.lpszClassName = vclinternal::UtilClassName;
     RegisterWindowClass(WC);
-    auto* B = new TUtilBinding{Proc, Context};
-    HWND W = CreateWindowExA(WS_EX_TOOLWINDOW, UtilClassName, "", WS_POPUP, 0, 0, 0, 0,
+    auto* B = new vclinternal::TUtilBinding{Proc, Context};
+    HWND W = CreateWindowExA(WS_EX_TOOLWINDOW, vclinternal::UtilClassName, "", WS_POPUP, 0, 0, 0, 0,
                              MessageOnly ? HWND_MESSAGE : nullptr, nullptr, ModuleInstance(), B);
     if (!W) {
         delete B;
@@ -141,6 +146,8 @@ HWND AllocateHWnd(TUtilProc Proc, void* Context, bool MessageOnly) {
 void DeallocateHWnd(HWND Wnd) {
     if (Wnd && IsWindow(Wnd)) DestroyWindow(Wnd);
 }
+
+namespace vclinternal {
 
 HWND ParkingWindow() {
     if (!gParking || !IsWindow(gParking)) gParking = AllocateHWnd(ParkingProc, nullptr, false);
@@ -269,7 +276,7 @@ void TWinControl::CreateWnd() {
     WNDCLASSA WC = Params.WindowClass;
     WC.lpfnWndProc = InitWndProc;
     WC.lpszClassName = Params.WinClassName;
-    vclinternal::RegisterWindowClass(WC);
+    RegisterWindowClass(WC);
     FControlState |= csCreating;
     try {
         CreateWindowHandle(Params);

@@ -5,6 +5,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/PaintScopes.h"
 #include "platform/vcl/VclInternal.h"
 
 namespace vclinternal {
@@ -38,6 +39,17 @@ TControl* GetCaptureControl() {
 }
 
 void SetCaptureControl(TControl* Control) {
+    TWinControl* Target = Control ? dynamic_cast<TWinControl*>(Control) : nullptr;
+    if (Control && !Target) Target = Control->Parent();
+    if (Target && Target->HandleAllocated() && GetCapture() == Target->WindowHandle()) {
+        // The window keeps the capture: only the holder inside it changes, without the release
+        // and re-take that would tell the window it lost the mouse.
+        TControl* Old = gCaptureControl && gCaptureControl->Parent() == Target ? gCaptureControl : nullptr;
+        gCaptureControl = Control == Target ? nullptr : Control;
+        if (Old && Old != gCaptureControl)
+            Old->Perform(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(Target->WindowHandle()));
+        return;
+    }
     // Releasing first lets the old holder hear of the loss (WM_CAPTURECHANGED).
     ReleaseCapture();
     gCaptureControl = nullptr;
@@ -283,7 +295,12 @@ void TControl::WMMouseDown(TMessage& Message, TMouseButton Button, TShiftState S
     if (Button == TMouseButton::mbLeft) {
         if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
         if (Shift & ssDouble) {
-            if (FControlStyle & csClickEvents) DblClick();
+            if (FControlStyle & csClickEvents) {
+                // The double-click handler may free the control.
+                TSafePointer<TControl> Self(this);
+                DblClick();
+                if (!Self) return;
+            }
         } else if (FControlStyle & csClickEvents) {
             FControlState |= csClicked;
         }
@@ -299,7 +316,12 @@ void TControl::WMMouseUp(TMessage& Message, TMouseButton Button) {
         if (FControlState & csClicked) {
             FControlState &= ~csClicked;
             TRect R = GetClientRect();
-            if (R.Contains(MsgPos(Message))) Click();
+            if (R.Contains(MsgPos(Message))) {
+                // The click handler may free the control (a button that closes its form).
+                TSafePointer<TControl> Self(this);
+                Click();
+                if (!Self) return;
+            }
         }
     }
     if (!(FControlStyle & csNoStdEvents)) MouseUp(Button, MouseShift(Message.WParam), MsgX(Message), MsgY(Message));
@@ -331,8 +353,11 @@ void TControl::WMContextMenu(TMessage& Message) {
         if (TControl* C = GetCaptureControl()) C->Perform(WM_CANCELMODE);
         Menu->SetPopupComponent(this);
         if (InvalidPoint(Pt)) Pt = ClientToScreen(TPoint(0, 0));
+        // A pop-up may run a nested loop in which this control is freed.
+        TSafePointer<TControl> Self(this);
         Menu->Popup(Pt.X, Pt.Y);
         Message.Result = 1;
+        if (!Self) return;
     }
     if (Message.Result == 0) DefaultHandler(Message);
 }
@@ -424,7 +449,14 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FWidth = AWidth;
     FHeight = AHeight;
     Invalidate();
-    Perform(WM_WINDOWPOSCHANGED, 0, 0);
+    // As for a window, the message carries the new position.
+    WINDOWPOS Pos = {};
+    Pos.x = FLeft;
+    Pos.y = FTop;
+    Pos.cx = FWidth;
+    Pos.cy = FHeight;
+    Pos.flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    Perform(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&Pos));
     RequestAlign();
     if (!(ComponentState() & csLoading)) Resize();
 }
@@ -552,17 +584,10 @@ void TControl::Invalidate() { InvalidateControl(FVisible, (FControlStyle & csOpa
 void TControl::Repaint() {
     if (!FVisible || !FParent || !FParent->HandleAllocated()) return;
     if (FControlStyle & csOpaque) {
-        HWND W = FParent->WindowHandle();
-        HDC DC = GetDC(W);
+        TWindowDC DC(FParent->WindowHandle());
         if (!DC) return;
-        IntersectClipRect(DC, FLeft, FTop, FLeft + FWidth, FTop + FHeight);
-        try {
-            FParent->PaintControls(DC, this);
-        } catch (...) {
-            ReleaseDC(W, DC);
-            throw;
-        }
-        ReleaseDC(W, DC);
+        IntersectClipRect(DC.DC(), FLeft, FTop, FLeft + FWidth, FTop + FHeight);
+        FParent->PaintControls(DC.DC(), this);
     } else {
         Invalidate();
         Update();
@@ -660,17 +685,8 @@ void TGraphicControl::Dispatch(TMessage& Message) {
     if (Message.Msg == WM_PAINT) {
         HDC DC = reinterpret_cast<HDC>(Message.WParam);
         if (!DC) return;
-        FCanvas->Lock();
-        FCanvas->SetHandle(DC);
-        try {
-            Paint();
-        } catch (...) {
-            FCanvas->SetHandle(nullptr);
-            FCanvas->Unlock();
-            throw;
-        }
-        FCanvas->SetHandle(nullptr);
-        FCanvas->Unlock();
+        TCanvasBinding Binding(FCanvas, DC);
+        Paint();
         return;
     }
     TControl::Dispatch(Message);

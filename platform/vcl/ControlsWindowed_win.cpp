@@ -5,6 +5,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/PaintScopes.h"
 #include "platform/vcl/VclInternal.h"
 
 using vclinternal::gCaptureControl;
@@ -37,6 +38,8 @@ TWinControl::~TWinControl() {
 
 
 void TWinControl::WndProc(TMessage& Message) {
+    // Enter, leave and capture-loss handlers may free this window.
+    TSafePointer<TWinControl> Self(this);
     switch (Message.Msg) {
         case WM_MOUSEMOVE:
             if (Application && FHandle) {
@@ -46,6 +49,7 @@ void TWinControl::WndProc(TMessage& Message) {
                 POINT P;
                 GetCursorPos(&P);
                 Application->NotifyMouseControl(FindDragTarget(TPoint(P.x, P.y), true));
+                if (!Self) return;
             }
             break;
         case WM_MOUSELEAVE:
@@ -53,6 +57,7 @@ void TWinControl::WndProc(TMessage& Message) {
                 POINT P;
                 GetCursorPos(&P);
                 Application->NotifyMouseControl(FindDragTarget(TPoint(P.x, P.y), true));
+                if (!Self) return;
             }
             break;
         case WM_CAPTURECHANGED:
@@ -61,6 +66,7 @@ void TWinControl::WndProc(TMessage& Message) {
                 TControl* C = gCaptureControl;
                 gCaptureControl = nullptr;
                 C->Perform(WM_CAPTURECHANGED, Message.WParam, Message.LParam);
+                if (!Self) return;
             }
             break;
         case WM_CANCELMODE:
@@ -72,8 +78,8 @@ void TWinControl::WndProc(TMessage& Message) {
         Message.Msg != WM_MOUSEHWHEEL) {
         if (IsControlMouseMsg(Message)) {
             // The graphic child handled it; the window's default processing (WM_CONTEXTMENU on a
-            // right release) still runs.
-            if (Message.Result == 0 && FHandle)
+            // right release) still runs, unless the child's handler freed this window.
+            if (Self && Message.Result == 0 && FHandle)
                 DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
             return;
         }
@@ -723,5 +729,6 @@ TCustomControl::~TCustomControl() {
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-    vclinternal::PaintOnCanvas(FCanvas, DC, [this] { Paint(); });
+    TCanvasBinding Binding(FCanvas, DC);
+    Paint();
 }
