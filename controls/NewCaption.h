@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "controls/NewCaptionDrag.h"
+#include "controls/QuickControls.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 
@@ -15,7 +16,7 @@ namespace pixtone {
 
 enum class TNewCaptionStyle : uint8_t { CS_Normal, CS_OwnerDraw };
 
-using TNewCaptionBase = TCustomControl;
+using TNewCaptionBase = TQuickCustomControl;
 
 class TNewCaption : public TNewCaptionBase {
 public:
@@ -41,8 +42,6 @@ public:
     void SetTextInactiveColor(TColor Value);
     int TextLeft() const { return FTextLeft; }
     void SetTextLeft(int Value);
-    // Repaints the rectangle without erasing; nothing when the window does not exist.
-    void InvalidateRectNoErase(const TRect& R);
 
     bool EasyMove = true;
     TNewCaptionStyle Style = TNewCaptionStyle::CS_Normal;

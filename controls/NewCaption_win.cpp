@@ -1,3 +1,4 @@
+#include "controls/BtnFrames.h"
 #include "controls/NewCaption.h"
 
 #include "controls/WPControl.h"
@@ -81,17 +82,8 @@ void TNewCaption::SetTextLeft(int Value) {
     Invalidate();
 }
 
-void TNewCaption::InvalidateRectNoErase(const TRect& R) {
-    if (!FHandle) return;
-    const RECT W{R.Left, R.Top, R.Right, R.Bottom};
-    InvalidateRect(FHandle, &W, FALSE);
-}
-
 void TNewCaption::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
-        case WM_ERASEBKGND:
-            Message.Result = 1;  // Paint covers the whole bar
-            return;
         case CM_TEXTCHANGED:
             TNewCaptionBase::Dispatch(Message);
             if (FParent && FParent->Visible())
@@ -118,7 +110,7 @@ void TNewCaption::Paint() {
         // The rest of the bar in its colour, never over the text.
         TSavedDC Saved(DC);
         ExcludeClipRect(DC, T.Left, T.Top, T.Right, T.Bottom);
-        FillSolid(DC, C->ClipRect(), static_cast<COLORREF>(ColorToRGB(Color())));
+        FillSolidRect(DC, C->ClipRect(), ColorToRGB(Color()));
     }
     if (OnPaint) OnPaint(this);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bitmap/DIBmp.h"
+#include "controls/QuickControls.h"
 #include "controls/WPControlLayout.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -44,7 +45,7 @@ public:
 
 // ---------------------------------------------------------------------------------------------
 
-using TWPControlBase = TCustomControl;
+using TWPControlBase = TExtraQuickCustomControl;
 
 // A windowed panel painted with its own copy of a wallpaper bitmap.
 class TWPControl : public TWPControlBase {
@@ -64,9 +65,10 @@ public:
     TNotifyEvent OnMove;
     TNotifyEvent OnPaint;  // when assigned, paints the client area instead of the wallpaper
 
+    void PaintWindow(HDC DC) override;
+
 protected:
     void CreateParams(TCreateParams& Params) override;
-    void PaintWindow(HDC DC) override;
 
 private:
     void WallPaperChanged(TObject* Sender);

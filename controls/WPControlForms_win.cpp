@@ -1,6 +1,7 @@
 // The skinned forms and the desktop bounds.
 #include <algorithm>
 
+#include "controls/BtnFrames.h"
 #include "controls/NewCaption.h"
 #include "controls/WPControl.h"
 #include "controls/WPControlPaint.h"
@@ -291,7 +292,7 @@ void TWPForm::PaintWindow(HDC DC) {
     const int Kind = GetClipBox(DC, &Box);
     if (Kind == NULLREGION || Kind == ERROR) return;
     if (Options & wpPlainBackground) {
-        FillSolid(DC, TRect(Box.left, Box.top, Box.right, Box.bottom), static_cast<COLORREF>(ColorToRGB(Color())));
+        FillSolidRect(DC, TRect(Box.left, Box.top, Box.right, Box.bottom), ColorToRGB(Color()));
     } else {
         // Margins of the frame's width, the bitmap aligned to the window's outer corner.
         TKeepValue<TRect> KeepMargins(FTiler->Margins);

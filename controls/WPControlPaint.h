@@ -1,31 +1,14 @@
-// Small painting scopes of the wallpaper unit and the caption bar: each undoes what it did when
-// it goes, also when the painting in between throws.
+// Painting scopes of the wallpaper unit and the caption bar beside the class library's: each
+// undoes what it did when it goes, also when the painting in between throws.
 #pragma once
 
 #include <windows.h>
 
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/PaintScopes.h"
 #include "platform/vcl/Types.h"
 
 namespace pixtone {
-
-// The canvas locked and bound to DC for the scope.
-class TCanvasBinding {
-public:
-    TCanvasBinding(TCanvas* Canvas, HDC DC) : FCanvas(Canvas) {
-        FCanvas->Lock();
-        FCanvas->SetHandle(DC);
-    }
-    ~TCanvasBinding() {
-        FCanvas->SetHandle(nullptr);
-        FCanvas->Unlock();
-    }
-    TCanvasBinding(const TCanvasBinding&) = delete;
-    TCanvasBinding& operator=(const TCanvasBinding&) = delete;
-
-private:
-    TCanvas* FCanvas;
-};
 
 // SaveDC and RestoreDC.
 class TSavedDC {
@@ -42,16 +25,16 @@ private:
     int FSaved;
 };
 
-// GetWindowDC and ReleaseDC.
-class TWindowDC {
+// GetWindowDC and ReleaseDC: the whole window, frame included.
+class TWindowFrameDC {
 public:
-    explicit TWindowDC(HWND Wnd) : FWnd(Wnd), FDC(GetWindowDC(Wnd)) {}
-    ~TWindowDC() {
+    explicit TWindowFrameDC(HWND Wnd) : FWnd(Wnd), FDC(GetWindowDC(Wnd)) {}
+    ~TWindowFrameDC() {
         if (FDC) ReleaseDC(FWnd, FDC);
     }
     operator HDC() const { return FDC; }
-    TWindowDC(const TWindowDC&) = delete;
-    TWindowDC& operator=(const TWindowDC&) = delete;
+    TWindowFrameDC(const TWindowFrameDC&) = delete;
+    TWindowFrameDC& operator=(const TWindowFrameDC&) = delete;
 
 private:
     HWND FWnd;
@@ -71,18 +54,6 @@ private:
     T& FVar;
     T FOld;
 };
-
-// R within the DC's clip, in the DC's background colour.
-inline void FillOpaque(HDC DC, const TRect& R) {
-    const RECT W{R.Left, R.Top, R.Right, R.Bottom};
-    ExtTextOutA(DC, 0, 0, ETO_OPAQUE, &W, nullptr, 0, nullptr);
-}
-
-// R in Color (a plain colour value); the background colour stays Color.
-inline void FillSolid(HDC DC, const TRect& R, COLORREF Color) {
-    SetBkColor(DC, Color);
-    FillOpaque(DC, R);
-}
 
 // R shrunk by the four widths of Insets; never turned inside out.
 inline void ShrinkRect(RECT& R, const TRect& Insets) {

@@ -1,6 +1,7 @@
 // The tiler, the wallpapered panel and its frame painter.
 #include "controls/WPControl.h"
 
+#include "controls/BtnFrames.h"
 #include "controls/NewCaption.h"
 #include "controls/WPControlPaint.h"
 #include "toolbox/Colors.h"
@@ -66,9 +67,6 @@ void TWPControl::PaintWindow(HDC DC) {
 
 void TWPControl::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
-        case WM_ERASEBKGND:
-            Message.Result = 1;  // the wallpaper covers the whole client area
-            return;
         case WM_MOVE:
             TWPControlBase::Dispatch(Message);
             if (OnMove) OnMove(this);
@@ -118,12 +116,12 @@ void PaintWallPaperFrameTo(HDC DC, const TRect& WR, const TRect& CR, TWallPaper*
     TShades S;
     InitShades(S, C, 86);
     SetBkColor(DC, S.Light);
-    FillOpaque(DC, TRect(1, 1, WR.Right - 2, 2));
-    FillOpaque(DC, TRect(1, 1, 2, WR.Bottom - 2));
+    FillOpaqueRect(DC, TRect(1, 1, WR.Right - 2, 2));
+    FillOpaqueRect(DC, TRect(1, 1, 2, WR.Bottom - 2));
     SetBkColor(DC, S.Dark);
-    FillOpaque(DC, TRect(1, WR.Bottom - 2, WR.Right - 1, WR.Bottom - 1));
-    FillOpaque(DC, TRect(WR.Right - 2, 1, WR.Right - 1, WR.Bottom - 1));
-    FillSolid(DC, TRect(WR.Left + 2, WR.Top + 2, WR.Right - 2, WR.Bottom - 2), C);
+    FillOpaqueRect(DC, TRect(1, WR.Bottom - 2, WR.Right - 1, WR.Bottom - 1));
+    FillOpaqueRect(DC, TRect(WR.Right - 2, 1, WR.Right - 1, WR.Bottom - 1));
+    FillSolidRect(DC, TRect(WR.Left + 2, WR.Top + 2, WR.Right - 2, WR.Bottom - 2), static_cast<TColor>(C));
 }
 
 void PaintWallPaperFrame(TWinControl* Window, TWallPaper* Tiler) {
@@ -135,7 +133,7 @@ void PaintWallPaperFrame(TWinControl* Window, TWallPaper* Tiler) {
     const TRect WR(0, 0, W.right - W.left, W.bottom - W.top);
     const int DX = Origin.x - W.left, DY = Origin.y - W.top;
     const TRect CR(C.left + DX, C.top + DY, C.right + DX, C.bottom + DY);
-    TWindowDC DC(Wnd);
+    TWindowFrameDC DC(Wnd);
     if (DC) PaintWallPaperFrameTo(DC, WR, CR, Tiler, FrameBaseColor(Window));
 }
 
