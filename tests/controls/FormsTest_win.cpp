@@ -270,6 +270,24 @@ TEST_F(TPanelFixture, ThrowingHandlerLeavesTheCanvasFree) {
     EXPECT_FALSE(Panel->Canvas()->HandleAllocated());
 }
 
+struct TEventLog {
+    int Moves = 0;
+    uint32_t ShowCmd = 0;
+    void Moved(TObject*) { ++Moves; }
+    void CalcBorder(TObject*, uint32_t Cmd, TRect& R) {
+        ShowCmd = Cmd;
+        R.Bottom -= 1;  // one more pixel of frame at the bottom
+    }
+};
+
+TEST_F(TPanelFixture, MovesAndRedrawsOnlyWhatSizingUncovers) {
+    TEventLog Log;
+    Panel->OnMove = TNotifyEvent(&Log, &TEventLog::Moved);
+    Panel->SetBounds(3, 4, 40, 30);
+    EXPECT_EQ(Log.Moves, 1);
+    EXPECT_EQ(GetClassLongA(Panel->Handle(), GCL_STYLE) & (CS_HREDRAW | CS_VREDRAW), 0u);
+}
+
 TEST_F(TPanelFixture, NonClientMessages) {
     const TRect W = WindowRect(Panel->Handle());
     for (TPoint P : {TPoint(0, 0), TPoint(39, 29), TPoint(20, 10)})
@@ -282,6 +300,16 @@ TEST_F(TPanelFixture, NonClientMessages) {
 
 // ---------------------------------------------------------------------------------------------
 // Skinned forms
+
+// DesktopBounds and the monitor queries replaced for a test.
+struct TDesktopScope {
+    TRect OldBounds = DesktopBounds;
+    TDesktopApi OldApi = DesktopApi;
+    ~TDesktopScope() {
+        DesktopBounds = OldBounds;
+        DesktopApi = OldApi;
+    }
+};
 
 // A hidden top-level form, 200 x 100 at (100, 100) with borders (4, 20, 4, 4).
 TCustomWPForm* MakeForm(const TRect& Borders = TRect(4, 20, 4, 4)) {
@@ -301,6 +329,50 @@ TEST(WPForm, ThickFrameAndOwnNonClientArea) {
     SendMessageA(F->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
     EXPECT_EQ(TPoint(Info.ptMinTrackSize.x, Info.ptMinTrackSize.y), TPoint(8, 24));
     EXPECT_EQ(TPoint(Info.ptMaxTrackSize.x, Info.ptMaxTrackSize.y), TPoint(30008, 30024));
+
+    // The event sees the show command and the rectangle after the borders, and may change it.
+    TEventLog Log;
+    F->OnCalcBorder = TOnCalcBorderEvent(&Log, &TEventLog::CalcBorder);
+    SetWindowPos(F->Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    EXPECT_EQ(Log.ShowCmd, static_cast<uint32_t>(SW_SHOWNORMAL));
+    EXPECT_EQ(F->ClientRect(), TRect(0, 0, 192, 75));
+}
+
+TEST(WPForm, DesktopBoundsFromTheMonitorQueries) {
+    TDesktopScope Scope;
+    DesktopApi.ScreenSize = [] { return TSize(1920, 1080); };
+    DesktopApi.MonitorRects = [](std::vector<TRect>& Out) { Out = {TRect(0, 0, 1920, 1080), TRect(1920, 0, 3200, 1024)}; };
+    ComputeDesktopBounds();
+    EXPECT_EQ(DesktopBounds, TRect(32, -16, 3168, 1064));
+    // This machine: the screen and every monitor, read now.
+    DesktopApi = SystemDesktopApi;
+    ComputeDesktopBounds();
+    TRect Want(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    for (int i = 0; i < Screen->MonitorCount(); ++i) UnionRect(Want, Want, Screen->Monitors(i)->BoundsRect());
+    EXPECT_EQ(DesktopBounds, TRect(Want.Left + 32, Want.Top - 16, Want.Right - 32, Want.Bottom - 16));
+}
+
+TEST(WPForm, FlickerFreeSizingLocksTheParentForOneStep) {
+    TOwned<TForm> Parent(New<TForm>(nullptr));
+    Parent->SetBorderStyle(TFormBorderStyle::bsNone);
+    Parent->SetBounds(0, 0, 400, 300);
+    TOwned<TCustomWPForm> Child(New<TCustomWPForm>(nullptr));
+    Child->SetParent(Parent.P);
+    Child->SetBounds(10, 10, 200, 100);
+    Child->Options = wpNoFlickerSizing;
+    const HWND H = Child->Handle();
+    MSG M;
+    while (PeekMessageA(&M, H, WM_ENDSIZINGLOCK, WM_ENDSIZINGLOCK, PM_REMOVE)) {}
+    RECT R{10, 10, 210, 110};  // the same size: no lock
+    SendMessageA(H, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&R));
+    EXPECT_FALSE(PeekMessageA(&M, H, WM_ENDSIZINGLOCK, WM_ENDSIZINGLOCK, PM_NOREMOVE));
+    R = RECT{10, 10, 250, 110};
+    SendMessageA(H, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&R));
+    ASSERT_TRUE(PeekMessageA(&M, H, WM_ENDSIZINGLOCK, WM_ENDSIZINGLOCK, PM_REMOVE));
+    DispatchMessageA(&M);  // ends the lock
+    EXPECT_TRUE(LockWindowUpdate(Parent->Handle()));  // nothing else holds the one lock
+    LockWindowUpdate(nullptr);
+    Child->SetParent(nullptr);
 }
 
 TEST(WPForm, HitTestTable) {
@@ -364,16 +436,6 @@ TEST(WPForm, SizingSteps) {
     SendMessageA(F->Handle(), WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&R));
     EXPECT_EQ(R.right, L + 137);
 }
-
-// DesktopBounds and the monitor queries replaced for a test.
-struct TDesktopScope {
-    TRect OldBounds = DesktopBounds;
-    TDesktopApi OldApi = DesktopApi;
-    ~TDesktopScope() {
-        DesktopBounds = OldBounds;
-        DesktopApi = OldApi;
-    }
-};
 
 TEST(WPForm, ClampToDesktopAndParent) {
     TDesktopScope Scope;
