@@ -59,7 +59,6 @@ public:
     void StopTimer();
 
 private:
-    friend void CALLBACK TimerCallbackPost(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
     friend void CALLBACK TimerCallbackCoalesce(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
     friend LRESULT CALLBACK TimerWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend TQuickCustomTimer* FindLiveTimer(WPARAM Key);

@@ -335,6 +335,18 @@ TEST_F(Timers, SharedTimerThatCannotStartKeepsNoHandler) {
     EXPECT_FALSE(t.AddHandler(TTickMethod(&a, &TRecorder::Tick)));
     EXPECT_EQ(t.HandlerCount(), 0);
     EXPECT_FALSE(t.Enabled());
+    // A running timer whose restart is refused stops; registering its handler again restarts it.
+    TFakeTimers::Refuse = false;
+    ASSERT_TRUE(t.AddHandler(TTickMethod(&a, &TRecorder::Tick)));
+    TFakeTimers::Refuse = true;
+    t.SetInterval(30);
+    EXPECT_FALSE(t.Enabled());
+    EXPECT_EQ(t.HandlerCount(), 1);
+    TFakeTimers::Refuse = false;
+    EXPECT_TRUE(t.AddHandler(TTickMethod(&a, &TRecorder::Tick)));
+    EXPECT_TRUE(t.Enabled());
+    EXPECT_EQ(t.HandlerCount(), 1);
+    EXPECT_EQ(TFakeTimers::Delays.back(), 30u);
 }
 
 TEST_F(Timers, SharedTimerStopsBeforeItsHandlersGo) {
