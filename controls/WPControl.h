@@ -84,6 +84,8 @@ private:
 void PaintWallPaperFrame(TWinControl* Window, TWallPaper* Tiler);
 // The same on any DC: WR is the window (0, 0, width, height), CR the client area inside it.
 void PaintWallPaperFrameTo(HDC DC, const TRect& WR, const TRect& CR, TWallPaper* Tiler, TColor BaseColor);
+// The window's rectangle as (0, 0, width, height) and its client area inside it.
+bool WindowFrameRects(HWND Wnd, TRect& WR, TRect& CR);
 // The frame's base colour without a bitmap: a TWPForm's caption bar's ActiveColor, else Color.
 TColor FrameBaseColor(TWinControl* Window);
 

@@ -124,15 +124,21 @@ void PaintWallPaperFrameTo(HDC DC, const TRect& WR, const TRect& CR, TWallPaper*
     FillSolidRect(DC, TRect(WR.Left + 2, WR.Top + 2, WR.Right - 2, WR.Bottom - 2), static_cast<TColor>(C));
 }
 
+bool WindowFrameRects(HWND Wnd, TRect& WR, TRect& CR) {
+    RECT W{}, C{};
+    POINT Origin{0, 0};
+    if (!GetWindowRect(Wnd, &W) || !::GetClientRect(Wnd, &C) || !ClientToScreen(Wnd, &Origin)) return false;
+    WR = TRect(0, 0, W.right - W.left, W.bottom - W.top);
+    const int DX = Origin.x - W.left, DY = Origin.y - W.top;
+    CR = TRect(C.left + DX, C.top + DY, C.right + DX, C.bottom + DY);
+    return true;
+}
+
 void PaintWallPaperFrame(TWinControl* Window, TWallPaper* Tiler) {
     if (!Window || !Window->HandleAllocated()) return;
     const HWND Wnd = Window->WindowHandle();
-    RECT W{}, C{};
-    POINT Origin{0, 0};
-    if (!GetWindowRect(Wnd, &W) || !::GetClientRect(Wnd, &C) || !ClientToScreen(Wnd, &Origin)) return;
-    const TRect WR(0, 0, W.right - W.left, W.bottom - W.top);
-    const int DX = Origin.x - W.left, DY = Origin.y - W.top;
-    const TRect CR(C.left + DX, C.top + DY, C.right + DX, C.bottom + DY);
+    TRect WR, CR;
+    if (!WindowFrameRects(Wnd, WR, CR)) return;
     TWindowFrameDC DC(Wnd);
     if (DC) PaintWallPaperFrameTo(DC, WR, CR, Tiler, FrameBaseColor(Window));
 }

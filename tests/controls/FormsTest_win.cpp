@@ -330,6 +330,11 @@ TEST(WPForm, ThickFrameAndOwnNonClientArea) {
     EXPECT_EQ(TPoint(Info.ptMinTrackSize.x, Info.ptMinTrackSize.y), TPoint(8, 24));
     EXPECT_EQ(TPoint(Info.ptMaxTrackSize.x, Info.ptMaxTrackSize.y), TPoint(30008, 30024));
 
+    TRect WR, CR;
+    ASSERT_TRUE(WindowFrameRects(F->Handle(), WR, CR));
+    EXPECT_EQ(WR, TRect(0, 0, 200, 100));
+    EXPECT_EQ(CR, TRect(4, 20, 196, 96));
+
     // The event sees the show command and the rectangle after the borders, and may change it.
     TEventLog Log;
     F->OnCalcBorder = TOnCalcBorderEvent(&Log, &TEventLog::CalcBorder);
