@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "controls/NewCaption.h"
 #include "controls/WPControl.h"
@@ -602,6 +603,24 @@ protected:
         Bar->OnDblClick = TNotifyEvent(this, &TBarForm::CountDblClick);
     }
 };
+
+// What reaches the default handling of WM_NCACTIVATE.
+class TActivationSpy : public TBarForm {
+public:
+    explicit TActivationSpy(TComponent* AOwner) : TBarForm(AOwner) {}
+    std::vector<LPARAM> Defaults;
+    void DefaultHandler(TMessage& Message) override {
+        if (Message.Msg == WM_NCACTIVATE) Defaults.push_back(Message.LParam);
+        TBarForm::DefaultHandler(Message);
+    }
+};
+
+TEST(NewCaption, ActivationRepaintsNoSystemFrame) {
+    TOwned<TActivationSpy> F(New<TActivationSpy>(nullptr));
+    SendMessageA(F->Handle(), WM_NCACTIVATE, TRUE, 0);
+    SendMessageA(F->Handle(), WM_NCACTIVATE, FALSE, 0);
+    EXPECT_EQ(F->Defaults, (std::vector<LPARAM>{-1, -1}));  // -1: the default paints nothing
+}
 
 TEST(NewCaption, JoinsItsFormWithoutMakingItsWindow) {
     TOwned<TBarForm> F(New<TBarForm>(nullptr));
