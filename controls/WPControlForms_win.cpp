@@ -196,7 +196,7 @@ void TCustomWPForm::WMSizing(TMessage& Message) {
         }
     }
     TForm::Dispatch(Message);
-    Message.Result = TRUE;
+    Message.Result = -1;  // TRUE: the rectangle was changed
 }
 
 void TCustomWPForm::WMGetMinMaxInfo(TMessage& Message) {

@@ -12,24 +12,20 @@ namespace {
 
 int32_t Narrow(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
 
-struct TSpan {
-    int32_t Dest, Src, Len;
-};
-
 // Emits the part of the tile (X, Src, Len) whose source lies inside 0..B and whose destination
 // lies inside 0..Size.
-void EmitSpan(int64_t X, int64_t Src, int64_t Len, int64_t B, int64_t Size, std::vector<TSpan>& Out) {
+void EmitSpan(int64_t X, int64_t Src, int64_t Len, int64_t B, int64_t Size, std::vector<TWallPaperSpan>& Out) {
     if (Len <= 0) return;
     // Source and destination intervals of the tile, cut to the bitmap and to the area.
     const int64_t Lo = std::max({Src, int64_t(0), Src - X});
     const int64_t Hi = std::min({Src + Len, B, Src + (Size - X)});
     if (Hi <= Lo) return;
-    Out.push_back(TSpan{static_cast<int32_t>(X + (Lo - Src)), static_cast<int32_t>(Lo), static_cast<int32_t>(Hi - Lo)});
+    Out.push_back(TWallPaperSpan{static_cast<int32_t>(X + (Lo - Src)), static_cast<int32_t>(Lo), static_cast<int32_t>(Hi - Lo)});
 }
 
 // One axis of the tiler: B the bitmap's extent, Low and High the margins, O the offset, Limit
 // where the clip box ends (at most Size), Size the area's extent.
-void TileAxis(int64_t B, int64_t Low, int64_t High, int64_t O, int64_t Limit, int64_t Size, std::vector<TSpan>& Out) {
+void TileAxis(int64_t B, int64_t Low, int64_t High, int64_t O, int64_t Limit, int64_t Size, std::vector<TWallPaperSpan>& Out) {
     const int64_t Edge = Size - High;  // where the far strip begins
     const int64_t Mid = B - High - Low;
     int64_t X = 0;
@@ -57,15 +53,21 @@ void TileAxis(int64_t B, int64_t Low, int64_t High, int64_t O, int64_t Limit, in
 
 }  // namespace
 
-void LayWallPaper(const TWallPaperLayout& L, std::vector<TWallPaperBlit>& Out) {
-    Out.clear();
+void WallPaperSpans(const TWallPaperLayout& L, std::vector<TWallPaperSpan>& Cols, std::vector<TWallPaperSpan>& Rows) {
+    Cols.clear();
+    Rows.clear();
     if (L.BW <= 0 || L.BH <= 0) return;
-    std::vector<TSpan> Cols, Rows;
     TileAxis(L.BW, L.Margins.Left, L.Margins.Right, L.Offset.X, IntMin(L.Clip.Right, L.W), L.W, Cols);
     TileAxis(L.BH, L.Margins.Top, L.Margins.Bottom, L.Offset.Y, IntMin(L.Clip.Bottom, L.H), L.H, Rows);
+}
+
+void LayWallPaper(const TWallPaperLayout& L, std::vector<TWallPaperBlit>& Out) {
+    std::vector<TWallPaperSpan> Cols, Rows;
+    WallPaperSpans(L, Cols, Rows);
+    Out.clear();
     Out.reserve(Cols.size() * Rows.size());
-    for (const TSpan& R : Rows)
-        for (const TSpan& C : Cols) Out.push_back(TWallPaperBlit{C.Dest, R.Dest, TDIBArea{C.Src, R.Src, C.Len, R.Len}});
+    for (const TWallPaperSpan& R : Rows)
+        for (const TWallPaperSpan& C : Cols) Out.push_back(TWallPaperBlit{C.Dest, R.Dest, TDIBArea{C.Src, R.Src, C.Len, R.Len}});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -35,11 +35,19 @@ struct TWallPaperLayout {
     int32_t W, H;
 };
 
-// Calls Blit(const TWallPaperBlit&) for every copy, rows from the top, each row left to right.
-// The margins appear once at the edges and the middle part repeats; tiles start at (0, 0) and
-// the loops end at the clip box's right and bottom. A middle part or first tile of no size is
-// skipped and never stalls the loops (a row or column that cannot advance ends), and every
-// source area lies inside the bitmap (the destination moves with the clipped source).
+// One column (or row) of tiles: destination, source and extent along one axis.
+struct TWallPaperSpan {
+    int32_t Dest, Src, Len;
+};
+
+// The columns and rows of the tiling; every copy is one row by one column, rows from the top,
+// each row left to right. The margins appear once at the edges and the middle part repeats;
+// tiles start at (0, 0) and end at the clip box's right and bottom. A middle part or first tile
+// of no size is skipped and never stalls the tiling (a row or column that cannot advance ends),
+// and every source lies inside the bitmap and every destination inside the area (the
+// destination moves with the clipped source).
+void WallPaperSpans(const TWallPaperLayout& L, std::vector<TWallPaperSpan>& Cols, std::vector<TWallPaperSpan>& Rows);
+// Every copy, in that order.
 void LayWallPaper(const TWallPaperLayout& L, std::vector<TWallPaperBlit>& Out);
 
 // ---------------------------------------------------------------------------------------------

@@ -20,9 +20,11 @@ void TWallPaper::Paint(HDC DC, int W, int H) {
     }
     const TWallPaperLayout Layout{Bitmap->Width(), Bitmap->Height(), Margins, Offset,
                                   TRect(Box.left, Box.top, Box.right, Box.bottom), W, H};
-    std::vector<TWallPaperBlit> Blits;
-    LayWallPaper(Layout, Blits);
-    for (const TWallPaperBlit& B : Blits) Bitmap->BltTo(DC, B.X, B.Y, B.Src);
+    // Row and column lists stay as small as the area; the copies are not listed.
+    std::vector<TWallPaperSpan> Cols, Rows;
+    WallPaperSpans(Layout, Cols, Rows);
+    for (const TWallPaperSpan& R : Rows)
+        for (const TWallPaperSpan& C : Cols) Bitmap->BltTo(DC, C.Dest, R.Dest, TDIBArea{C.Src, R.Src, C.Len, R.Len});
 }
 
 // ---------------------------------------------------------------------------------------------
