@@ -320,6 +320,44 @@ TCustomWPForm* MakeForm(const TRect& Borders = TRect(4, 20, 4, 4)) {
     return F;
 }
 
+// Defaults and the tiler exist while the components are built; OnCreate reaches the overrides.
+class TBuiltForm : public TWPForm {
+public:
+    explicit TBuiltForm(TComponent* AOwner) : TWPForm(AOwner) { OnCreate = TNotifyEvent(this, &TBuiltForm::Created); }
+    TPoint SeenGrid;
+    int SeenMax = 0;
+    TWPControlOptions SeenOptions = 0;
+    bool SawTiler = false;
+
+protected:
+    void BuildComponents() override {
+        SeenGrid = SizeGrid;
+        SeenMax = MaxClientWidth;
+        SeenOptions = Options;
+        SawTiler = Tiler() != nullptr;
+    }
+
+private:
+    void Created(TObject*) {
+        SetBounds(100, 100, 131, 35);
+        SetFrame(1, 1);
+        FixSize();
+    }
+};
+
+TEST(WPForm, TwoPhaseConstruction) {
+    TOwned<TBuiltForm> F(New<TBuiltForm>(nullptr));
+    EXPECT_EQ(F->SeenGrid, TPoint(1, 1));
+    EXPECT_EQ(F->SeenMax, 30000);
+    EXPECT_EQ(F->SeenOptions, wpPlainBackground);
+    EXPECT_TRUE(F->SawTiler);
+    EXPECT_EQ(F->Tiler()->Offset, TPoint(-1, -1));  // TWPForm's SetBorderRect ran
+    EXPECT_EQ(F->Tiler()->Margins, TRect(1, 1, 1, 1));
+    EXPECT_EQ(F->BorderRect(), TRect(1, 1, 1, 1));
+    EXPECT_EQ(F->MinClientWidth, 131);
+    EXPECT_EQ(F->MaxClientHeight, 35);
+}
+
 TEST(WPForm, ThickFrameAndOwnNonClientArea) {
     TOwned<TCustomWPForm> F(MakeForm());
     F->SetBorderStyle(TFormBorderStyle::bsNone);
