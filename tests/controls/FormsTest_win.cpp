@@ -10,6 +10,7 @@
 #include "controls/NewCaption.h"
 #include "controls/WPControl.h"
 #include "toolbox/Colors.h"
+#include "toolbox/WindowHelpers.h"
 
 void PrintTo(const TRect& R, std::ostream* Os) { *Os << "(" << R.Left << ", " << R.Top << ", " << R.Right << ", " << R.Bottom << ")"; }
 void PrintTo(const TPoint& P, std::ostream* Os) { *Os << "(" << P.X << ", " << P.Y << ")"; }
@@ -550,6 +551,24 @@ TEST(WPForm, MaximizeFitsTheClientToTheWorkArea) {
     TRect Area;
     IntersectRect(Area, AsTRect(Info.rcMonitor), AsTRect(Work));
     EXPECT_EQ(Maximized(F.P), TRect(Area.Left - 4, Area.Top - 20, Area.Right + 4, Area.Bottom + 4));
+}
+
+TEST(WPForm, MaximizeToggleLeavesTheParentWhole) {
+    TOwned<TForm> Parent(New<TForm>(nullptr));
+    Parent->SetBounds(0, 0, 400, 300);
+    TOwned<TCustomWPForm> Child(New<TCustomWPForm>(nullptr));
+    Child->SetParent(Parent.P);
+    Child->HandleNeeded();
+    const bool Animate = GetMinAnimate();
+    for (bool V : {true, false}) {
+        Child->SetMaximized(V);
+        EXPECT_EQ(Child->Maximized(), V);
+        HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(GetWindowRgn(Parent->Handle(), Rgn), ERROR) << "the parent keeps no region";
+        DeleteObject(Rgn);
+        EXPECT_EQ(GetMinAnimate(), Animate);
+    }
+    Child->SetParent(nullptr);
 }
 
 TEST(WPForm, NewBordersKeepClientAndCentre) {
