@@ -157,7 +157,7 @@ TEST(WallPaper, DegenerateBitmapsStayInsideTheArea) {
                 }
             }
     }
-    // No bitmap, or an empty one: the owner's brush; no owner: nothing.
+    // No bitmap and no owner control: nothing is drawn (the panel tests show the owner's brush).
     TWallPaper None(nullptr);
     TMemDC DC(10, 10);
     None.Paint(DC, 10, 10);
