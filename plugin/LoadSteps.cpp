@@ -15,7 +15,9 @@ void PictureFormatsInit(); void PictureFormatsDone();  // platform/pngimage/PngI
 void BitmapLibraryInit(); void BitmapLibraryDone();  // bitmap/DIBLoad_win.cpp
 void QuickTimersInit(); void QuickTimersDone();      // controls/QuickTimers_win.cpp
 void QuickRegistryInit(); void QuickRegistryDone();  // controls/QuickRegistry_win.cpp
+void CommonQuickControlsInit(); void CommonQuickControlsDone();  // controls/CommonQuickControls_win.cpp
 void MyTransBtnInit(); void MyTransBtnDone();        // controls/MyTransBtn_win.cpp
+void WPControlInit(); void WPControlFinal();        // controls/WPControlForms_win.cpp
 void PeripheryLoadStep();        // toolbox/PeripheryLoad.cpp
 void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
 void InitPlugClassUnit();   // plugin/KN_PlugClass.cpp
@@ -34,7 +36,9 @@ const TLoadStep kSteps[] = {
     {"bitmap", BitmapLibraryInit, BitmapLibraryDone},
     {"QuickTimers", QuickTimersInit, QuickTimersDone},
     {"QuickRegistry", QuickRegistryInit, QuickRegistryDone},
+    {"CommonQuickControls", CommonQuickControlsInit, CommonQuickControlsDone},
     {"MyTransBtn", MyTransBtnInit, MyTransBtnDone},
+    {"WPControl", WPControlInit, WPControlFinal},
     {"KN_PlugClass", InitPlugClassUnit, nullptr},
     {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},
 };

@@ -1,0 +1,68 @@
+// Painting scopes of the wallpaper unit and the caption bar beside the class library's: each
+// undoes what it did when it goes, also when the painting in between throws.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/PaintScopes.h"
+#include "platform/vcl/Types.h"
+
+namespace pixtone {
+
+// SaveDC and RestoreDC.
+class TSavedDC {
+public:
+    explicit TSavedDC(HDC DC) : FDC(DC), FSaved(SaveDC(DC)) {}
+    ~TSavedDC() {
+        if (FSaved) RestoreDC(FDC, FSaved);
+    }
+    TSavedDC(const TSavedDC&) = delete;
+    TSavedDC& operator=(const TSavedDC&) = delete;
+
+private:
+    HDC FDC;
+    int FSaved;
+};
+
+// GetWindowDC and ReleaseDC: the whole window, frame included.
+class TWindowFrameDC {
+public:
+    explicit TWindowFrameDC(HWND Wnd) : FWnd(Wnd), FDC(GetWindowDC(Wnd)) {}
+    ~TWindowFrameDC() {
+        if (FDC) ReleaseDC(FWnd, FDC);
+    }
+    operator HDC() const { return FDC; }
+    TWindowFrameDC(const TWindowFrameDC&) = delete;
+    TWindowFrameDC& operator=(const TWindowFrameDC&) = delete;
+
+private:
+    HWND FWnd;
+    HDC FDC;
+};
+
+// A variable put back to its value at the start of the scope.
+template <class T>
+class TKeepValue {
+public:
+    explicit TKeepValue(T& Var) : FVar(Var), FOld(Var) {}
+    ~TKeepValue() { FVar = FOld; }
+    TKeepValue(const TKeepValue&) = delete;
+    TKeepValue& operator=(const TKeepValue&) = delete;
+
+private:
+    T& FVar;
+    T FOld;
+};
+
+// R shrunk by the four widths of Insets; never turned inside out.
+inline void ShrinkRect(RECT& R, const TRect& Insets) {
+    R.left += Insets.Left;
+    R.top += Insets.Top;
+    R.right -= Insets.Right;
+    R.bottom -= Insets.Bottom;
+    if (R.right < R.left) R.right = R.left;
+    if (R.bottom < R.top) R.bottom = R.top;
+}
+
+}  // namespace pixtone
