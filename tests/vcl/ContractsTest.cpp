@@ -451,4 +451,25 @@ TEST_F(ContractsTest, QuietFormsDoNotTakeTheActivation) {
     Popup->Free();
 }
 
+TEST(Forms, AFormFreedInsideItsOwnModalLoopEndsTheLoop) {
+    struct TKiller : TObject {
+        TForm* Victim = nullptr;
+        void Idle(TObject*, bool& Done) {
+            Done = false;
+            if (!Victim) return;
+            TForm* F = Victim;
+            Victim = nullptr;
+            F->DestroyHandle();  // gone without hiding first (slow under Wine)
+            F->Free();
+        }
+    } K;
+    auto* F = New<TForm>(nullptr);
+    F->SetBounds(10, 10, 50, 50);
+    K.Victim = F;
+    Application->OnIdle = TIdleEvent(&K, &TKiller::Idle);
+    EXPECT_EQ(F->ShowModal(), mrCancel);
+    Application->OnIdle = nullptr;
+    EXPECT_EQ(K.Victim, nullptr);
+}
+
 }  // namespace
