@@ -97,6 +97,20 @@ struct TVoiceList {
     void Remove(TVoiceState* V);
 };
 
+// The instance's shared words that one column update or step computation works from. The
+// user-interface thread stores them one after another while voices render, so each is read
+// once, up front: a store landing halfway through must not pair a long column with a short
+// column's slope.
+struct TColumnInputs {
+    int32_t ColumnLength;
+    int32_t Range;       // Params[0]
+    int32_t Scale;       // Params[2]
+    int32_t Blue;        // Params[3]
+    int32_t Repeat;      // Params[5]
+    int32_t SampleRate;
+    float BaseStep;
+};
+
 class TTestPlug : public TTamberPlinkyPlug {
 public:
     int32_t Params[StoredParamCount] = {};
@@ -116,6 +130,10 @@ public:
     // no-pitch marker at its next render. Replaces a walk over the voice list from the
     // user-interface thread while the audio thread may add or free voices.
     uint32_t StepsEpoch = 0;
+    // Tests only: called inside every column update right after its inputs are read, to land a
+    // store exactly between the reads. Null otherwise.
+    void (*ColumnSeam)(void* Context) = nullptr;
+    void* ColumnSeamContext = nullptr;
 
     // First phase: fields only. Create() runs the construction steps that need the class library.
     TTestPlug(int32_t AInstanceId, TPlinkyHost* AHost);
@@ -127,8 +145,11 @@ public:
     TVoiceState* CreateVoice(const TVoiceParams* VoiceParams, int32_t HostVoiceTag);
     int32_t RenderVoice(TVoiceState* Voice, float* Dest, int32_t Length);
     void FreeVoice(TVoiceState* Voice);
-    void ComputeSteps(TVoiceState* Voice) const;
-    void NextColumn(TVoiceState* Voice) const;
+    TColumnInputs ReadColumnInputs() const;
+    void ComputeSteps(TVoiceState* Voice) const { ComputeSteps(Voice, ReadColumnInputs()); }
+    void ComputeSteps(TVoiceState* Voice, const TColumnInputs& In) const;
+    void NextColumn(TVoiceState* Voice) const { NextColumn(Voice, ReadColumnInputs()); }
+    void NextColumn(TVoiceState* Voice, const TColumnInputs& In) const;
 
     // --- parameters ---
     // Clamps into the parameter's range and stores it with its side effects (Index 0..6).
