@@ -65,19 +65,13 @@ static_assert(sizeof(TVoiceState) % alignof(TPartial) == 0);
 
 // The inner loops (Count >= 1 frames of interleaved left and right singles). Each returns the
 // partial's new phase and stores the running amplitudes back. The *Scalar versions are the
-// plain reference the vectorised ones must match bit for bit.
+// plain reference that every faster loop must match bit for bit. The block loops over all
+// partials of a voice, and their choice, are in TestPlugVoicesLoops.h.
 uint32_t RenderPartialSet(TPartial* Partial, const float* Wave, int32_t Count, float* Dest);
 uint32_t RenderPartialAdd(TPartial* Partial, const float* Wave, int32_t Count, float* Dest);
 uint32_t RenderPartialSetScalar(TPartial* Partial, const float* Wave, int32_t Count, float* Dest);
 uint32_t RenderPartialAddScalar(TPartial* Partial, const float* Wave, int32_t Count, float* Dest);
-// The pair RenderVoice uses: the vectorised loops, or (for comparison in benchmarks) the plain ones.
 using TPartialLoop = uint32_t (*)(TPartial* Partial, const float* Wave, int32_t Count, float* Dest);
-struct TPartialLoops {
-    TPartialLoop Set;
-    TPartialLoop Add;
-};
-extern TPartialLoops PartialLoops;
-void UsePlainPartialLoops(bool Plain);
 
 // Multiplies every frame by the waveform at the grain phase; returns the new grain phase.
 uint32_t ApplyGrain(uint32_t Phase, uint32_t Step, int32_t Count, const float* Wave, float* Dest);

@@ -1,7 +1,5 @@
 // The voice engine: voice creation, rendering and freeing, the per-column and per-pitch updates,
 // and the inner loops. Runs on the host's audio thread: no allocation but the voice block, no lock.
-#include <emmintrin.h>
-
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "platform/rtl/Random.h"
 #include "plugin/Relaxed.h"
 #include "plugin/TestPlug.h"
+#include "plugin/TestPlugVoicesLoops.h"
 #include "toolbox/Numeric.h"
 
 namespace pixtone {
@@ -49,82 +48,7 @@ uint32_t StepForHz(int32_t Hz, int32_t Rate) {
     return static_cast<uint32_t>((static_cast<uint64_t>(Hz) << 32) / static_cast<uint64_t>(Rate));
 }
 
-// Stereo pair of doubles: lane 0 left, lane 1 right; the same IEEE operations as the scalar
-// loop, so both give identical samples.
-template <bool Add>
-uint32_t RenderPartialSse2(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    uint32_t phase = Partial->Phase;
-    const uint32_t offset = Partial->RightOffset;
-    const uint32_t step = Partial->Step;
-    __m128d amp = _mm_set_pd(Partial->RightAmp, Partial->LeftAmp);
-    const __m128d delta = _mm_set_pd(Partial->RightDelta, Partial->LeftDelta);
-    for (int32_t k = 0; k < Count; ++k) {
-        const __m128d w = _mm_set_pd(Wave[(phase + offset) >> 18], Wave[phase >> 18]);
-        __m128d s = _mm_mul_pd(w, amp);
-        if constexpr (Add) {
-            const __m128 old = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Dest)));
-            s = _mm_add_pd(_mm_cvtps_pd(old), s);
-        }
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(Dest), _mm_castps_si128(_mm_cvtpd_ps(s)));
-        amp = _mm_add_pd(amp, delta);
-        phase += step;
-        Dest += 2;
-    }
-    Partial->LeftAmp = static_cast<float>(_mm_cvtsd_f64(amp));
-    Partial->RightAmp = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(amp, amp)));
-    return phase;
-}
-
-template <bool Add>
-uint32_t RenderPartialPlain(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    uint32_t phase = Partial->Phase;
-    const uint32_t offset = Partial->RightOffset;
-    const uint32_t step = Partial->Step;
-    double left = Partial->LeftAmp;
-    double right = Partial->RightAmp;
-    const double leftDelta = Partial->LeftDelta;
-    const double rightDelta = Partial->RightDelta;
-    for (int32_t k = 0; k < Count; ++k) {
-        const double l = static_cast<double>(Wave[phase >> 18]) * left;
-        const double r = static_cast<double>(Wave[(phase + offset) >> 18]) * right;
-        if constexpr (Add) {
-            Dest[0] = static_cast<float>(Dest[0] + l);
-            Dest[1] = static_cast<float>(Dest[1] + r);
-        } else {
-            Dest[0] = static_cast<float>(l);
-            Dest[1] = static_cast<float>(r);
-        }
-        right += rightDelta;
-        left += leftDelta;
-        phase += step;
-        Dest += 2;
-    }
-    Partial->LeftAmp = static_cast<float>(left);
-    Partial->RightAmp = static_cast<float>(right);
-    return phase;
-}
-
 }  // namespace
-
-uint32_t RenderPartialSet(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    return RenderPartialSse2<false>(Partial, Wave, Count, Dest);
-}
-uint32_t RenderPartialAdd(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    return RenderPartialSse2<true>(Partial, Wave, Count, Dest);
-}
-uint32_t RenderPartialSetScalar(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    return RenderPartialPlain<false>(Partial, Wave, Count, Dest);
-}
-uint32_t RenderPartialAddScalar(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    return RenderPartialPlain<true>(Partial, Wave, Count, Dest);
-}
-
-TPartialLoops PartialLoops = {&RenderPartialSet, &RenderPartialAdd};
-
-void UsePlainPartialLoops(bool Plain) {
-    PartialLoops = Plain ? TPartialLoops{&RenderPartialSetScalar, &RenderPartialAddScalar}
-                         : TPartialLoops{&RenderPartialSet, &RenderPartialAdd};
-}
 
 uint32_t ApplyGrain(uint32_t Phase, uint32_t Step, int32_t Count, const float* Wave, float* Dest) {
     for (int32_t k = 0; k < Count; ++k) {
@@ -333,15 +257,7 @@ int32_t TTestPlug::RenderVoice(TVoiceState* Voice, float* Dest, int32_t Length) 
         const int32_t n = static_cast<int32_t>((end < Voice->NextColumnAt ? end : Voice->NextColumnAt) - Voice->Position);
         Voice->Position += n;
 
-        const TPartialLoops loops = PartialLoops;
-        partials[0].Phase = loops.Set(&partials[0], wave, n, Dest);
-        for (int32_t i = 1; i < rows; ++i) {
-            TPartial& part = partials[i];
-            if (part.Active != 0)
-                part.Phase = loops.Add(&part, wave, n, Dest);
-            else
-                part.Phase += part.Step * static_cast<uint32_t>(n);
-        }
+        ActiveVoiceLoop(partials, rows, wave, n, Dest);
         if (LoadRelaxed(Params[4]) > 0) Voice->GrainPhase = ApplyGrain(Voice->GrainPhase, Voice->GrainStep, n, wave, Dest);
         Dest += 2 * static_cast<std::ptrdiff_t>(n);
     }
