@@ -244,6 +244,7 @@ int32_t TTestPlug::RenderVoice(TVoiceState* Voice, float* Dest, int32_t Length) 
     }
 
     const float* wave = WaveTable;
+    const TBlockLoop loop = LoadRelaxed(ActiveVoiceLoop);
     const int64_t end = Voice->Position + (Length > 0 ? Length : 0);
     TPartial* partials = Voice->Partials();
     const int32_t rows = Voice->Rows;
@@ -257,7 +258,7 @@ int32_t TTestPlug::RenderVoice(TVoiceState* Voice, float* Dest, int32_t Length) 
         const int32_t n = static_cast<int32_t>((end < Voice->NextColumnAt ? end : Voice->NextColumnAt) - Voice->Position);
         Voice->Position += n;
 
-        ActiveVoiceLoop(partials, rows, wave, n, Dest);
+        loop(partials, rows, wave, n, Dest);
         if (LoadRelaxed(Params[4]) > 0) Voice->GrainPhase = ApplyGrain(Voice->GrainPhase, Voice->GrainStep, n, wave, Dest);
         Dest += 2 * static_cast<std::ptrdiff_t>(n);
     }

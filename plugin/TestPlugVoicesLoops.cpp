@@ -1,8 +1,10 @@
-// The plain and SSE2 block loops. Every loop here must give
-// the plain loop's bits: same operations, same order per value, only interleaved.
+// The plain and SSE2 block loops. Every loop here gives the plain loop's bits: the same
+// operations in the same order for each value, only interleaved differently.
 #include "plugin/TestPlugVoicesLoops.h"
 
 #include <emmintrin.h>
+
+#include "plugin/Relaxed.h"
 
 namespace pixtone {
 
@@ -175,12 +177,14 @@ TBlockLoop VoiceLoop(TVoiceLoopKind Kind) {
 
 TBlockLoop ActiveVoiceLoop = &RenderBlockSse2Pairs;
 
-void UseVoiceLoop(TVoiceLoopKind Kind) { ActiveVoiceLoop = VoiceLoop(Kind); }
+void UseVoiceLoop(TVoiceLoopKind Kind) {
+    if (const TBlockLoop loop = VoiceLoop(Kind)) StoreRelaxed(ActiveVoiceLoop, loop);
+}
 
 TVoiceLoopKind CurrentVoiceLoop() {
     for (int32_t k = 0; k < VoiceLoopKindCount; ++k) {
         const auto kind = static_cast<TVoiceLoopKind>(k);
-        if (VoiceLoop(kind) == ActiveVoiceLoop) return kind;
+        if (VoiceLoop(kind) == LoadRelaxed(ActiveVoiceLoop)) return kind;
     }
     return TVoiceLoopKind::vlSse2Pairs;
 }

@@ -26,7 +26,8 @@ constexpr int32_t VoiceLoopKindCount = 3;
 const char* VoiceLoopName(TVoiceLoopKind Kind);
 TBlockLoop VoiceLoop(TVoiceLoopKind Kind);
 
-// The loop RenderVoice uses (the SSE2 pairs); tests and benchmarks switch it, between renders.
+// The loop RenderVoice uses (the SSE2 pairs), read once per render; tests and benchmarks
+// switch it.
 extern TBlockLoop ActiveVoiceLoop;
 void UseVoiceLoop(TVoiceLoopKind Kind);
 TVoiceLoopKind CurrentVoiceLoop();

@@ -558,3 +558,41 @@ TEST(ColumnUpdate, StoreBetweenTheReadsWaitsForTheNextColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The column update converts with the rate it read once; its conversions are the base class's.
+TEST(ComputeSteps, EveryRowAtEveryRateMatchesTheBaseConversions) {
+    for (int rate : {8000, 22050, 44100, 48000, 96000, 192000}) {
+        for (int scale : {0, 1}) {
+            TEngine e;
+            e.Plug.SetSampleRateFields(rate);
+            e.Plug.UpdateColumnLength();
+            TPixels pic(2, 999);
+            pic.Fill(255, 255, 0);
+            e.SetPicture(std::move(pic));
+            e.Plug.StoreParam(2, scale);
+            e.Plug.StoreParam(0, 9600);
+            for (float pitch : {-3000.0f, 0.0f, 1700.0f}) {
+                TVoiceState* v = e.NewVoice(pitch);
+                std::vector<float> out;
+                e.Render(v, out, 1);
+                const int p = static_cast<int>(pitch), r1 = 998;
+                for (int i = 0; i < 999; ++i) {
+                    const TPartial& q = v->Partials()[i];
+                    if (scale == 0) {
+                        const int c = static_cast<int>(static_cast<int64_t>(2 * i - r1) * 256 * 9600 / (r1 * 512));
+                        ASSERT_EQ(q.Step, e.Plug.CentsToStep(IntClamp(p - c, -4800, 4800))) << rate << " row " << i;
+                    } else {
+                        const int f = IntMax(IntMin(RoundInt(std::exp(pitch * static_cast<double>(LnCent)) * 523.251130601197), rate / 4), 1);
+                        const int top = rate / 4 / f * f;
+                        ASSERT_EQ(q.Step, e.Plug.HzToStep(IntClamp(q.Frequency, 40, top))) << rate << " row " << i;
+                    }
+                }
+                e.Plug.FreeVoice(v);
+            }
+        }
+    }
+}
+
+}  // namespace
