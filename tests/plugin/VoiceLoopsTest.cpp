@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -157,6 +158,28 @@ TEST(VoiceLoops, OppositeAmplitudesLeaveOnlyTheRoundingResidue) {
         int residues = 0;
         for (float s : plain) residues += s != 0.0f;
         ASSERT_GT(residues, 100) << where.Name;  // the canary sings
+        // ... and it tells a fused multiply-add apart: the same walk with each add fused.
+        std::vector<TPartial> pf = p;
+        std::vector<float> fused(2 * 700);
+        int differ = 0;
+        for (int i = 0; i < 9; ++i) {
+            const TPartial& q = pf[i];
+            if (i != 0 && q.Active == 0) continue;
+            double amp[2] = {q.LeftAmp, q.RightAmp};
+            for (int k = 0; k < 700; ++k) {
+                const uint32_t phase = q.Phase + static_cast<uint32_t>(k) * q.Step;
+                const float w[2] = {wave[phase >> 18], wave[(phase + q.RightOffset) >> 18]};
+                for (int c = 0; c < 2; ++c) {
+                    const double product = static_cast<double>(w[c]) * amp[c];
+                    fused[2 * k + c] = i == 0 ? static_cast<float>(product)
+                                              : static_cast<float>(std::fma(static_cast<double>(w[c]), amp[c], fused[2 * k + c]));
+                }
+                amp[0] += q.LeftDelta;
+                amp[1] += q.RightDelta;
+            }
+        }
+        for (size_t k = 0; k < fused.size(); ++k) differ += std::bit_cast<uint32_t>(fused[k]) != std::bit_cast<uint32_t>(plain[k]);
+        ASSERT_GT(differ, 20) << where.Name;
         for (TVoiceLoopKind kind : FasterLoops()) {
             std::vector<TPartial> pk = p;
             std::vector<float> out(2 * 700, 1.0f);
