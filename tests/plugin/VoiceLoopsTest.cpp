@@ -199,7 +199,9 @@ TEST(VoiceLoops, VoicesMatchThePlainLoopAcrossColumnsAndHostBlocks) {
         int Rows;
         bool Grainy;
     } pictures[] = {{"3 rows", 3, false}, {"23 rows, grainy", 23, true}, {"999 rows", 999, false}};
-    const int blocks[] = {0, 1, 2, 3, 5, 512, 1, 64 - 1 - 2 - 3 - 5, 64, 63, 2, 130, 7, 333};
+    // With 64-sample columns: blocks that end exactly on a column start (after 53, 512, 63 and
+    // 64), and blocks that cross one or several.
+    const int blocks[] = {0, 1, 2, 3, 5, 53, 512, 1, 63, 64, 2, 130, 7, 333};
     const TVoiceLoopKind before = CurrentVoiceLoop();
     for (TVoiceLoopKind kind : FasterLoops()) {
         for (const auto& pic : pictures) {
