@@ -196,18 +196,16 @@ void TTestPlug::SaveLoadState(TStreamHandle Stream, int32_t Save) {
         TSavedStateHead head;
         for (int i = 0; i < StoredParamCount; ++i) head.Params[i] = LoadRelaxed(Params[i]);
         head.MaxHeight = MaxHeight;
-        std::vector<uint8_t> bmp;
-        // An empty picture travels as an empty picture part.
+        // An empty picture travels as an empty picture part. The BMP goes to the host from
+        // where it was written, without another copy.
+        TMemoryStream ms;
         if (Picture) {
             TBitmap bitmap;
             CopyToBitmap(&bitmap);
-            TMemoryStream ms;
             bitmap.SaveToStream(&ms);
-            const auto* p = static_cast<const uint8_t*>(ms.Memory());
-            bmp.assign(p, p + ms.Size());
         }
         TIStreamWriter w(stream);
-        WriteSavedState(w, head, bmp.data(), static_cast<uint32_t>(bmp.size()));
+        WriteSavedState(w, head, static_cast<const uint8_t*>(ms.Memory()), static_cast<uint32_t>(ms.Size()));
         return;
     }
 
