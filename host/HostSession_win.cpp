@@ -120,6 +120,13 @@ TSession::~TSession() {
 
 bool TSession::Start(const TArgs& Args, std::string& Error) {
     DllPath = Args.Dll.empty() ? ProgramFolder() + "Pixtone.dll" : Args.Dll;
+    // A full name, so the library is the file named and not one on the search path.
+    std::wstring full(32768, L'\0');
+    const DWORD n = GetFullPathNameW(Widen(DllPath).c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n > 0 && n < full.size()) {
+        full.resize(n);
+        DllPath = Narrow(full);
+    }
     std::string ansi;
     if (!ToAnsiExactly(DllPath, ansi)) {
         Error = "cannot load " + DllPath + ": its name has characters outside the ANSI code page";

@@ -101,9 +101,10 @@ int PrepareSteps(const TArgs& A, TSession& S, std::string& Picture, std::string&
         TStateFacts f;
         ReadStateFacts(bytes, f);
         if (f.PictureBytes > 0 && !pictureTaken) {
-            std::fprintf(stderr, "pixtone-host: warning: the picture in state %s has %lld rows; the plug-in plays at "
-                                 "least 3, so the default picture stays\n",
-                         A.In.c_str(), static_cast<long long>(f.Height));
+            // Its parameters were taken but not its picture: what would play is not the state.
+            Error = "state " + A.In + " was only partly applied: its picture has " + std::to_string(f.Height) +
+                    " rows, and the plug-in plays pictures of at least 3";
+            return ExitFailed;
         }
         if (pictureTaken) Picture = "the picture of state " + A.In;
         std::printf("state %s applied\n", A.In.c_str());

@@ -212,6 +212,9 @@ protected:
         noise[0] = 1;
         Write("noise.state", noise);
         CreateDirectoryW(Widen(Path("folder.bmp")).c_str(), nullptr);
+        // The library alone, without the default picture beside it.
+        CreateDirectoryW(Widen(Path("lonely")).c_str(), nullptr);
+        CopyFileW(Widen(testpaths::DistPath("Pixtone.dll")).c_str(), Widen(Path("lonely\\Pixtone.dll")).c_str(), FALSE);
     }
 
     static void TearDownTestSuite() {
@@ -220,11 +223,12 @@ protected:
         if (h != INVALID_HANDLE_VALUE) {
             do {
                 const std::wstring p = Widen(Dir) + L"\\" + fd.cFileName;
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryW(p.c_str());
-                else DeleteFileW(p.c_str());
+                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW(p.c_str());
             } while (FindNextFileW(h, &fd));
             FindClose(h);
         }
+        DeleteFileW(Widen(Path("lonely\\Pixtone.dll")).c_str());
+        for (const char* sub : {"lonely", "folder.bmp", ""}) RemoveDirectoryW(Widen(Path(sub)).c_str());
         RemoveDirectoryW(Widen(Dir).c_str());
     }
 
@@ -242,7 +246,7 @@ struct TBadCase {
     const char* What;
     std::vector<std::string> Args;  // "--out out.wav" is added for render cases
     DWORD Exit;
-    const char* Message;  // expected on standard error
+    std::string Message;  // expected on standard error
 };
 
 TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
@@ -255,6 +259,11 @@ TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
     std::string garbled = whole;
     for (size_t i = 68; i < garbled.size(); ++i) garbled[i] = static_cast<char>(i * 13);
     Write("garbled.state", garbled);
+    std::string small = whole.substr(0, 68);
+    const std::string twoRows = MakeBmp(64, 2);
+    const uint32_t n = static_cast<uint32_t>(twoRows.size());
+    std::memcpy(&small[64], &n, 4);
+    Write("two-rows.state", small + twoRows);
 
     const TBadCase cases[] = {
         // pictures
@@ -300,9 +309,13 @@ TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
         {"state refused", {"state", "load", "--in", "garbled.state", "--out", "out.wav"}, 1,
          "was refused by the plug-in: its picture part is not a bitmap"},
         {"missing state", {"state", "load", "--in", "nothere.state"}, 1, "file not found"},
+        {"state picture of two rows", {"state", "load", "--in", "two-rows.state"}, 1,
+         "was only partly applied: its picture has 2 rows"},
         // the library
-        {"missing library", {"info", "--dll", "nothere.dll"}, 1, "cannot load nothere.dll: file not found"},
-        {"not a library", {"info", "--dll", "not-a-dll.dll"}, 1, "cannot load not-a-dll.dll: not a 32-bit Windows DLL"},
+        {"missing library", {"info", "--dll", "nothere.dll"}, 1, "nothere.dll: file not found"},
+        {"not a library", {"info", "--dll", "not-a-dll.dll"}, 1, "not-a-dll.dll: not a 32-bit Windows DLL"},
+        {"no default picture", {"render", "--dll", "lonely\\Pixtone.dll"}, 1,
+         "no picture to play: " + Dir + "\\lonely\\Images\\Default.bmp is missing; give one with --picture FILE"},
     };
     for (const TBadCase& c : cases) {
         SCOPED_TRACE(c.What);
