@@ -135,7 +135,7 @@ bool SetWhole(T& Field, const std::string& V, int64_t Lo, int64_t Hi, const char
 const TOption kOptions[] = {
     {"dll", "PATH", "the plug-in to load (default: Pixtone.dll beside pixtone-host.exe)",
      [](TArgs& A, const std::string& V, std::string& W) { return SetText(A.Dll, V, W); }},
-    {"picture", "FILE", "picture to play: .bmp, .png, .jpg or .jpeg, at least 3 rows (default: Images/Default.bmp)",
+    {"picture", "FILE", "picture to play: .bmp, .png, .jpg or .jpeg, at least 3 rows (default: Images/Default.bmp beside the DLL)",
      [](TArgs& A, const std::string& V, std::string& W) { return SetText(A.Picture, V, W); }},
     {"rows", "N", "most rows a picture keeps, 3 to 999 (default 23); taller pictures are scaled down to N rows",
      [](TArgs& A, const std::string& V, std::string& W) { return SetWhole(A.Rows, V, MinRows, MaxRows, "rows", W); }},
@@ -330,7 +330,7 @@ std::string HelpText(std::span<const TCommand> Commands) {
          "  pixtone-host state save --picture photo.png --param repeat=off --out photo.state\n"
          "  pixtone-host state load --in photo.state --out photo.wav\n"
          "  pixtone-host info --picture photo.png\n"
-         "\nFile names are Windows paths (under Wine, Z:\\home\\me\\photo.png or plain relative names).\n"
+         "\nFile names: under Wine, /home/me/photo.png, Z:\\home\\me\\photo.png and relative names all work.\n"
          "Exit status: 0 done, 1 the work failed (a file refused, a write error), 2 bad command line.\n";
     return s.str();
 }

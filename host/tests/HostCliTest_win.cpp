@@ -455,15 +455,26 @@ TEST_F(HostCli, FortyMinuteNoteStreamsInConstantMemory) {
 }
 
 TEST_F(HostCli, LongRendersReportProgress) {
-    // 999 partials make a minute of sound take a few seconds; a short render says nothing.
+    // Progress shows once a render has run for two seconds: 999 partials make a minute of
+    // sound take about four here, the default note a fraction of one.
+    const ULONGLONG t0 = GetTickCount64();
     const TRun slow = RunHost(Dir, {"render", "--picture", "tall.bmp", "--rows", "999", "--note", "0:60:0", "--float",
                                     "--out", "slow.wav"});
-    Remove("slow.wav");
-    ASSERT_EQ(slow.Exit, 0u) << slow.Err;
-    EXPECT_NE(slow.Err.find("rendering: 100 % (1 min 00.0 s of 1 min 00.0 s)"), std::string::npos) << slow.Err;
+    const ULONGLONG t1 = GetTickCount64();
     const TRun quick = RunHost(Dir, {"render", "--out", "quick.wav"});
+    const ULONGLONG t2 = GetTickCount64();
+    Remove("slow.wav");
     Remove("quick.wav");
-    EXPECT_EQ(quick.Err.find("rendering"), std::string::npos) << quick.Err;
+    ASSERT_EQ(slow.Exit, 0u) << slow.Err;
+    ASSERT_EQ(quick.Exit, 0u) << quick.Err;
+    if (t1 - t0 >= 3000) {
+        EXPECT_NE(slow.Err.find("rendering: 100 % (1 min 00.0 s of 1 min 00.0 s)"), std::string::npos) << slow.Err;
+    } else {
+        std::printf("[ note ] the slow render took only %llu ms\n", t1 - t0);
+    }
+    if (t2 - t1 < 1500) {
+        EXPECT_EQ(quick.Err.find("rendering"), std::string::npos) << quick.Err;
+    }
 }
 
 }  // namespace
