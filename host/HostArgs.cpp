@@ -109,10 +109,6 @@ const TParamDoc ParamDocs[7] = {
     {"widen", "own random phase for each right channel", 0, 1, 1, "on, off"},
 };
 
-bool TArgs::Has(const std::string& Option) const {
-    return std::find(Given.begin(), Given.end(), Option) != Given.end();
-}
-
 namespace {
 
 bool SetText(std::string& Field, const std::string& V, std::string& Why) {
@@ -289,7 +285,6 @@ bool ParseCommandLine(const std::vector<std::string>& Argv, std::span<const TCom
             Why = "--" + name + ": " + why;
             return false;
         }
-        Args.Given.push_back(name);
     }
     return true;
 }

@@ -56,8 +56,6 @@ struct TArgs {
     std::string Wave = "sine";
     bool Float = false;
     bool Help = false;
-    std::vector<std::string> Given;  // options in the order given, without "--"
-    bool Has(const std::string& Option) const;
 };
 
 struct TOption {

@@ -85,9 +85,14 @@ void THost::SetWave(TWaveShape Shape) {
 
 static std::function<void(int32_t)> gOnKilled;  // the running render's voice table, if any
 
+// The records below grow on every call; running out of memory loses a record, and nothing
+// is thrown back into the plug-in.
 intptr_t PT_STDCALL THost::OpHostMessage(TPlinkyHost* H, int32_t InstanceId, int32_t Id, int32_t Index, intptr_t Value) {
     THost* h = Of(H);
-    h->Messages.push_back({InstanceId, Id, Index, Value});
+    try {
+        h->Messages.push_back({InstanceId, Id, Index, Value});
+    } catch (...) {
+    }
     if (Id == HM_GetParamMenuEntry) {
         if (Value < 0 || static_cast<size_t>(Value) >= h->MenuEntries.size()) return 0;
         return reinterpret_cast<intptr_t>(&h->MenuEntries[static_cast<size_t>(Value)]);
@@ -96,15 +101,24 @@ intptr_t PT_STDCALL THost::OpHostMessage(TPlinkyHost* H, int32_t InstanceId, int
 }
 
 void PT_STDCALL THost::OpParamChanged(TPlinkyHost* H, int32_t InstanceId, int32_t Index, int32_t Value) {
-    Of(H)->ParamChanges.emplace_back(InstanceId, Index, Value);
+    try {
+        Of(H)->ParamChanges.emplace_back(InstanceId, Index, Value);
+    } catch (...) {
+    }
 }
 
 void PT_STDCALL THost::OpHint(TPlinkyHost* H, int32_t InstanceId, const char* Text) {
-    Of(H)->Hints.emplace_back(InstanceId, Text ? Text : "");
+    try {
+        Of(H)->Hints.emplace_back(InstanceId, Text ? Text : "");
+    } catch (...) {
+    }
 }
 
 void PT_STDCALL THost::OpVoiceKilled(TPlinkyHost* H, int32_t Tag, int32_t) {
-    Of(H)->KilledVoices.push_back(Tag);
+    try {
+        Of(H)->KilledVoices.push_back(Tag);
+    } catch (...) {
+    }
     if (gOnKilled) gOnKilled(Tag);
 }
 

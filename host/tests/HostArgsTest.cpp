@@ -109,7 +109,6 @@ TEST(HostArgs, CommandLinesPickTheirCommandAndRefuseWhatItDoesNotTake) {
     EXPECT_EQ(a.Rate, 48000);
     EXPECT_TRUE(a.Float);
     EXPECT_EQ(a.Out, "a.wav");
-    EXPECT_TRUE(a.Has("rate") && !a.Has("note"));
     for (const std::vector<std::string>& help :
          {std::vector<std::string>{"host"}, {"host", "--help"}, {"host", "-h"}, {"host", "help"}, {"host", "render", "-h"}}) {
         TArgs h;
