@@ -1,6 +1,5 @@
 #include "host/HostArgs.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>

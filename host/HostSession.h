@@ -15,8 +15,8 @@
 namespace pixhost {
 
 struct TPlugParam {
-    std::string Name;   // as the plug-in gives it, markup included
-    std::string Plain;  // without markup, lower case
+    std::string Name;   // as the plug-in gives it, without the host's markup
+    std::string Plain;  // the same in lower case
     int32_t Min = 0, Max = 0, Default = 0;
 };
 

@@ -30,8 +30,8 @@ std::string Lower(std::string S) {
     return S;
 }
 
-// "^b^aFreq range" -> "freq range"
-std::string PlainName(const std::string& Name) {
+// "^b^aFreq range" -> "Freq range": the host's markup is two characters, "^" and a letter.
+std::string WithoutMarkup(const std::string& Name) {
     std::string s;
     for (size_t i = 0; i < Name.size(); ++i) {
         if (Name[i] == '^' && i + 1 < Name.size()) {
@@ -40,7 +40,7 @@ std::string PlainName(const std::string& Name) {
         }
         s += Name[i];
     }
-    return Lower(s);
+    return s;
 }
 
 std::string FolderOf(const std::string& Path) {
@@ -154,8 +154,8 @@ bool TSession::Start(const TArgs& Args, std::string& Error) {
         char name[256] = {};
         Plug->Ops->QueryName(Plug, 0, i, 0, name);
         name[sizeof name - 1] = 0;
-        p.Name = name;
-        p.Plain = PlainName(p.Name);
+        p.Name = WithoutMarkup(name);
+        p.Plain = Lower(p.Name);
         p.Min = Param(Plug, i, 0, PP_FromFraction);
         p.Max = Param(Plug, i, 65535, PP_FromFraction);
         p.Default = Param(Plug, i, 0, PP_Read);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,8 @@ int main() {
         std::fflush(stderr);
         return rc;
     } catch (const std::bad_alloc&) {
+        return Fail("out of memory");
+    } catch (const std::length_error&) {
         return Fail("out of memory");
     } catch (const std::exception& e) {
         return Fail(std::string("internal error: ") + e.what());
