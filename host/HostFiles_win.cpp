@@ -137,6 +137,10 @@ bool ReadFileHead(const std::string& Path, uint64_t Limit, std::vector<uint8_t>&
 
 bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, std::string& Error) {
     const std::wstring name = Widen(Path), part = name + L".part";
+    if (FileFacts(Path).Folder) {
+        Error = "cannot write " + Path + ": it is a folder";
+        return false;
+    }
     {
         THandle f;
         f.H = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -175,6 +179,10 @@ bool TWavOutput::Open(const std::string& Path, const TWavFormat& AFormat, std::s
     Format = AFormat;
     FinalName = Widen(Path);
     PartName = FinalName + L".part";
+    if (FileFacts(Path).Folder) {
+        Error = "cannot write " + Path + ": it is a folder";
+        return false;
+    }
     HANDLE h = CreateFileW(PartName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();

@@ -191,9 +191,12 @@ public:
                      Seconds(static_cast<double>(Total) / Rate).c_str(), Console ? "" : "\n");
         std::fflush(stderr);
     }
-    ~TProgressLine() {
+    // Ends a rewritten line, so what follows starts on a line of its own.
+    void End() {
         if (Shown && Console) std::fprintf(stderr, "\n");
+        Shown = false;
     }
+    ~TProgressLine() { End(); }
 
 private:
     int32_t Rate;
@@ -226,6 +229,7 @@ int RenderTo(const TArgs& A, TSession& S) {
             return spill.Append(Frames, n, sinkError);
         },
         [&](int64_t Done, int64_t Total) { progress.Show(Done, Total, "rendering"); });
+    progress.End();
     if (!rendered) return Fail(sinkError.empty() ? "the render stopped" : sinkError);
 
     double scale = 1.0;

@@ -301,6 +301,7 @@ TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
         {"no output", {"render", "--note", "0:1:0"}, 2, "render needs --out FILE.wav"},
         {"over 4 GiB", {"render", "--note", "0:30000:0"}, 2, "a WAV file holds at most 4 GiB"},
         {"unwritable output", {"render", "--out", "no-such-folder\\out.wav"}, 1, "cannot create no-such-folder\\out.wav: folder not found"},
+        {"output is a folder", {"render", "--out", "folder.bmp"}, 1, "cannot write folder.bmp: it is a folder"},
         // states
         {"empty state", {"state", "load", "--in", "empty.state"}, 1, "state empty.state is empty"},
         {"random bytes", {"state", "load", "--in", "noise.state"}, 1, "is not a saved state"},
