@@ -145,8 +145,9 @@ const TOption kOptions[] = {
          return true;
      }},
     {"note", "START:LENGTH:PITCH[:ENDPITCH]",
-     "play a note (repeatable): START and LENGTH in seconds (0 to 86400), PITCH in cents from 523.25 Hz "
-     "(-9600 to 9600; -1200 is an octave down); with ENDPITCH the note glides there (default: 0:2:0)",
+     "play a note (repeatable): START and LENGTH in seconds (0 to 86400), PITCH in cents from 523.25 Hz\n"
+     "      (-9600 to 9600; -1200 is an octave down); with ENDPITCH the note glides there; each note\n"
+     "      fades out over 10 ms after its end (default: one note, 0:2:0)",
      [](TArgs& A, const std::string& V, std::string& W) {
          TNoteSpec n;
          if (!ParseNoteSpec(V, n, W)) {
