@@ -137,7 +137,7 @@ void TCustomWheel::RepeatTick(TObject*) {
     if (!InPress() || FHotSide == 0) return;
     TSafePointer<TCustomWheel> self(this);
     StepHotSide();
-    if (self) SetRepeatInterval(GetRepeatInterval(false));
+    if (self && RepeatTimer) RepeatTimer->SetInterval(GetRepeatInterval(false));
 }
 
 void TCustomWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -286,7 +286,7 @@ void TCustomNumWheel::Paint() {
         DrawQuickBorder(TQuickBorderStyle::bsDouble, canvas, r, local);
         r = TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
     }
-    DrawFrameVekFlat(canvas, r, Shades, 0);
+    DrawBtnFrame(TBtnFrameStyle::FS_VekFlat, canvas, r, Shades, 0);
     r.Right -= 3;
     canvas->SetFont(Font());
     if (Shades.Color != TColorValue(Color()))
@@ -338,7 +338,7 @@ void TDigiWheel::Paint() {
         TCustomNumWheel::Paint();
         return;
     }
-    const TDigiWheelLayout l = DigiWheelLayout(FWidth, FHeight, (FOptions & wwBorder) != 0, FBmpList->DefaultHeight);
+    const TDigiWheelLayout l = DigiWheelLayout(FWidth, FHeight, (FOptions & wwBorder) != 0, FBmpList->DefaultHeight());
     const bool composed = Pressed() && l.Framed;
     TDIB* dib = composed ? GetTempDIB(FWidth, FHeight) : nullptr;
     try {

@@ -1,7 +1,6 @@
 // Interim: the few pieces of the kit's foundations that the wheels and buttons stand on,
 // until the foundation units land (then this file goes): the graphic painting base, the
-// selector, mouse relocation, the parent colour, the bordered control's base, the frame
-// painters, the glyph list and the two shared timers' entry points.
+// selector, mouse relocation, the parent colour and the bordered control's base.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +8,10 @@
 #include <cstdint>
 
 #include "bitmap/DIBmp.h"
+#include "controls/BmpLists.h"
+#include "controls/BtnFrames.h"
+#include "controls/MyTransBtn.h"
+#include "controls/QuickRegistry.h"
 #include "controls/CommonQuickControls.h"
 #include "platform/vcl/Controls.h"
 #include "toolbox/Colors.h"
@@ -93,39 +96,5 @@ public:
     void Dispatch(TMessage& Message) override;
 };
 using TExtraQuickCustomControl = TQuickCustomControl;
-
-// Frame painters.
-enum class TBtnFrameStyle : uint8_t {
-    FS_Bitmap, FS_Transparent, FS_Vek3D, FS_Vek3D2, FS_VekFlat, FS_VekFlat2, FS_VekGradient, FS_Raised,
-    FS_Engraved, FS_Plain, FS_FlatBorder, FS_Glass, FS_Glass2
-};
-enum class TQuickBorderStyle : uint8_t { bsNone, bsBlack, bsSingle, bsDouble, bsFlatSingle, bsFlatDouble };
-constexpr int QuickBorderWidths[6] = {0, 1, 1, 2, 1, 2};
-void DrawBtnFrame(TBtnFrameStyle Style, TCanvas* Canvas, const TRect& Rect, const TShades& Shades, int State);
-void DrawFrameVekFlat(TCanvas* Canvas, const TRect& Rect, const TShades& Shades, int State);
-void DrawQuickBorder(TQuickBorderStyle Style, TCanvas* Canvas, const TRect& Rect, const TShades& Shades);
-void DrawArrow(HDC DC, int X, int Y, int Size, int Direction, TColor Color, uint8_t Options);
-
-class TDIBmpList : public TComponent {
-public:
-    explicit TDIBmpList(TComponent* AOwner);
-    ~TDIBmpList() override;
-    TDIBmp* Glyph() const { return FGlyph; }
-    int DefaultWidth = 0;
-    int DefaultHeight = 0;
-
-private:
-    void GlyphChanged(TObject*);
-    TDIBmp* FGlyph;
-};
-
-// The shared timers.
-using TTickMethod = TMethod<void()>;
-extern int AnimationInterval;
-bool AddAnimation(const TTickMethod& Tick);
-void RemoveAnimation(const void* Obj);
-void StartRepeatTimer(int Interval, const TNotifyEvent& Handler);
-void SetRepeatInterval(int Interval);
-void StopRepeatTimerFor(const TNotifyEvent& Handler);
 
 }  // namespace pixtone

@@ -322,7 +322,7 @@ void TCustomQuickBtn::Paint() {
         TShades local;
         InitShades(local, TColorValue(GetParentColor(this)), 86);
         DrawQuickBorder(BorderStyle, Canvas(), r, local);
-        const int w = QuickBorderWidths[IntClamp(int(BorderStyle), 0, 5)];
+        const int w = QuickBorderWidths[IntClamp(int(BorderStyle), 0, QuickBorderStyleCount - 1)];
         r = TRect(r.Left + w, r.Top + w, r.Right - w, r.Bottom - w);
     }
     if (FStyle == TBtnFrameStyle::FS_Bitmap)
@@ -439,7 +439,7 @@ void TCustomQuickBtn::PaintFramedFace(TRect& R) {
     if (!a.Show) return;
     const TColorValue text = TColorValue(ColorToRGB(Font()->Color()));
     const TColorValue c = BlendColors(TColorValue(ColorToRGB(Color())), text, a.Weight);
-    DrawArrow(Canvas()->Handle(), a.X, a.Y, a.Size, 3, TColor(c & 0xFFFFFF), 0);
+    DrawArrow(Canvas()->Handle(), a.X, a.Y, a.Size, adDown, TColor(c & 0xFFFFFF), 0);
 }
 
 // ---------------------------------------------------------------------------------------
