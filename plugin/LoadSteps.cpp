@@ -13,6 +13,7 @@ void CPUIDLoadStep();    // platform/cpuid/FastcodeCPUID.cpp
 void ToolboxLoadStep();  // toolbox/ProcessorSetup.cpp
 void PictureFormatsInit(); void PictureFormatsDone();  // platform/pngimage/PngImage_win.cpp
 void BitmapLibraryInit(); void BitmapLibraryDone();  // bitmap/DIBLoad_win.cpp
+void CommonQuickControlsInit(); void CommonQuickControlsDone();  // controls/CommonQuickControls_win.cpp
 void PeripheryLoadStep();        // toolbox/PeripheryLoad.cpp
 void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
 void InitPlugClassUnit();   // plugin/KN_PlugClass.cpp
@@ -29,6 +30,7 @@ const TLoadStep kSteps[] = {
     {"vcl", VclInit, VclDone},
     {"pictures", PictureFormatsInit, PictureFormatsDone},
     {"bitmap", BitmapLibraryInit, BitmapLibraryDone},
+    {"CommonQuickControls", CommonQuickControlsInit, CommonQuickControlsDone},
     {"KN_PlugClass", InitPlugClassUnit, nullptr},
     {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},
 };
