@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "controls/CommonQuickControlsWheelMath.h"
-#include "controls/KitStandIn.h"
+#include "controls/BmpLists.h"
+#include "controls/BtnFrames.h"
+#include "controls/CommonQuickControls.h"
+#include "controls/MyTransBtn.h"
+#include "controls/QuickRegistry.h"
 
 namespace pixtone {
 

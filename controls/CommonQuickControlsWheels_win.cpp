@@ -6,7 +6,7 @@
 
 namespace pixtone {
 
-int PressValue = ::NoValue;
+int PressValue = NoValue;
 bool NoDetents = false;
 
 namespace {
@@ -32,7 +32,7 @@ TCustomWheel::TCustomWheel(TComponent* AOwner) : TCustomSelector(AOwner) {
     FMin = 0;
     FMax = 65536;
     FValue = 0;
-    FDefaultValue = ::NoValue;
+    FDefaultValue = NoValue;
     // Through the setter, so FineMask matches the button.
     SetMouseButton(TMouseButton::mbLeft);
     SetBounds(FLeft, FTop, 29, 29);
@@ -97,7 +97,7 @@ void TCustomWheel::SetMouseButton(TMouseButton Value) {
 
 void TCustomWheel::SetDefaultValue(int V) {
     TCustomSelector::SetDefaultValue(V);
-    if ((FOptions & wwPause) && V != ::NoValue) FPauses = {V};
+    if ((FOptions & wwPause) && V != NoValue) FPauses = {V};
 }
 
 void TCustomWheel::ChangeValue(int V, bool Notify) {
@@ -145,7 +145,7 @@ void TCustomWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     TCustomSelector::MouseDown(Button, Shift, X, Y);
     if (!self) return;
     if (Button == TMouseButton::mbRight && PopupMenu()) return;  // the context menu takes the click
-    if ((Shift & (ssAlt | ssMiddle)) && FDefaultValue != ::NoValue) {
+    if ((Shift & (ssAlt | ssMiddle)) && FDefaultValue != NoValue) {
         ResetValue();
         if (!self) return;
         MouseUp(Button, Shift, X, Y);
@@ -204,9 +204,9 @@ bool TCustomWheel::EndPress() {
         FHotSide = 0;
     }
     bool release = false;
-    if (mine && PressValue != ::NoValue) {
+    if (mine && PressValue != NoValue) {
         release = FValue != PressValue || (FOptions & wwNeedRelease);
-        PressValue = ::NoValue;
+        PressValue = NoValue;
     }
     TSafePointer<TCustomWheel> self(this);
     if (MouseCapture()) SetMouseCapture(false);
@@ -363,7 +363,7 @@ void TDigiWheel::Paint() {
         // Cells the strip lacks (the minus sign and the null value on a short strip) show blank.
         const int w = strip->CellWidth();
         const int cells = strip->Width() / w;
-        const int value = FValue == NullValue ? ::NoValue : FValue;
+        const int value = FValue == NullValue ? NoValue : FValue;
         const int digits = IntClamp(NumDigits, 0, 64);
         ForEachNumberCell(value, digits, [&](int Place, int Cell) {
             const int64_t x = int64_t(l.Digits.X) + int64_t(w) * (digits - Place);

@@ -6,7 +6,11 @@
 
 #include <windows.h>
 
-#include "controls/KitStandIn.h"
+#include "controls/BmpLists.h"
+#include "controls/BtnFrames.h"
+#include "controls/CommonQuickControls.h"
+#include "controls/MyTransBtn.h"
+#include "controls/QuickRegistry.h"
 #include "controls/MyTransBtnMath.h"
 #include "platform/vcl/Menus.h"
 #include "toolbox/Numeric.h"

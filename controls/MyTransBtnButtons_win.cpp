@@ -340,7 +340,8 @@ void TCustomQuickBtn::DrawStripArea(const TRect& G, TDIBArea Area) {
         FGlyph->BltTo(Canvas()->Handle(), G.Left, G.Top, Area);
         return;
     }
-    const TRect local = GetLocalRect();
+    TRect local;
+    GetLocalRect(local);
     const TDIBArea whole{0, 0, local.Right, local.Bottom};
     TDIB* dib = GrabBackground(whole);
     try {

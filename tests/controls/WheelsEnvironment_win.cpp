@@ -1,6 +1,9 @@
 // The load steps the wheels and buttons stand on, around the whole test run, as the DLL runs them.
 #include <gtest/gtest.h>
 
+#include "controls/CommonQuickControls.h"
+#include "controls/MyTransBtn.h"
+#include "controls/QuickRegistry.h"
 #include "toolbox/Colors.h"
 
 namespace pixtone {
@@ -20,8 +23,14 @@ public:
         pixtone::RtlInit();
         pixtone::VclInit();
         pixtone::BitmapLibraryInit();
+        pixtone::QuickRegistryInit();
+        pixtone::CommonQuickControlsInit();
+        pixtone::MyTransBtnInit();
     }
     void TearDown() override {
+        pixtone::MyTransBtnDone();
+        pixtone::CommonQuickControlsDone();
+        pixtone::QuickRegistryDone();
         pixtone::BitmapLibraryDone();
         pixtone::VclDone();
         pixtone::RtlDone();
