@@ -15,7 +15,7 @@ struct TPaint {
     TCanvas* Canvas;
     HDC DC;
     TRect R;
-    explicit TPaint(TCanvas* ACanvas, const TRect& Rect) : Canvas(ACanvas), DC(ACanvas->Handle()), R(Rect) {}
+    TPaint(TCanvas* ACanvas, const TRect& Rect) : Canvas(ACanvas), DC(ACanvas->Handle()), R(Rect) {}
     void Ring(TColor TL, TColor BR) { Draw3DFrame(DC, R, TL, BR); }
     void Inset() { InflateRectBy(R, -1, -1); }
     void Fill(TColor Col) { FillSolidRect(DC, R, Col); }
@@ -31,8 +31,8 @@ void FaceRows(HDC DC, const TRect& F, int First, int Last, TColor Col) {
     FillSolidRect(DC, TRect{F.Left, First, F.Right, Last + 1}, Col);
 }
 
-// A light band at the top, a darker one at the bottom and a blend between them.
-// TopRows: rows F.Top .. F.Top + TopEnd are the top band.
+// A band in C1 at the top (rows F.Top + TopFirst .. F.Top + A), one in C2 at the bottom
+// (F.Top + Z .. F.Bottom - 1) and a blend between them, for a face H rows high.
 void BandedFace(HDC DC, const TRect& F, int H, int TopFirst, TColor C1, TColor C2) {
     const TFaceBands b = FaceBands(H);
     FaceRows(DC, F, F.Top + TopFirst, F.Top + b.A, C1);

@@ -9,7 +9,7 @@ int AnimationInterval = 24;
 
 bool AddAnimation(const TTickMethod& Tick) {
     if (!AnimationTimer) {
-        AnimationTimer = new TQuickSharedTimer(nullptr);
+        AnimationTimer = New<TQuickSharedTimer>(nullptr);
         AnimationTimer->SetInterval(AnimationInterval);
         AnimationTimer->SetNoOverflow(true);
     }

@@ -6,7 +6,7 @@ TQuickTimer* RepeatTimer = nullptr;
 
 void StartRepeatTimer(int Interval, const TNotifyEvent& Handler) {
     if (!RepeatTimer) {
-        RepeatTimer = new TQuickTimer(nullptr);
+        RepeatTimer = New<TQuickTimer>(nullptr);
         RepeatTimer->SetNoOverflow(true);
     }
     RepeatTimer->OnTimer = Handler;

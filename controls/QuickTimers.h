@@ -59,11 +59,11 @@ public:
     void StopTimer();
 
 private:
-    friend void CALLBACK TimerCallbackPost(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
     friend void CALLBACK TimerCallbackCoalesce(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
     friend LRESULT CALLBACK TimerWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend TQuickCustomTimer* FindLiveTimer(WPARAM Key);
     friend void PurgeTimerMessages(TQuickCustomTimer* Timer);
+    friend void QuickTimersDone();
 
     uint32_t FTimerID = 0;
     int FInterval = 100;
@@ -94,7 +94,8 @@ public:
     // Registers Tick once (same method of the same object) and runs the timer. False when the
     // timer cannot run: nothing stays registered then.
     bool AddHandler(const TTickMethod& Tick);
-    // Deletes the first entry of Obj (whatever its method); the last one going stops the timer.
+    // Deletes the first entry whose method was bound to Obj (whatever the method); the last one
+    // going stops the timer.
     void RemoveHandler(const void* Obj);
     int HandlerCount() const { return FHandlers.Count(); }
 
@@ -124,7 +125,8 @@ void CALLBACK TimerCallbackCoalesce(UINT Id, UINT Msg, DWORD_PTR User, DWORD_PTR
 // A live timer whose address is Key, else null.
 TQuickCustomTimer* FindLiveTimer(WPARAM Key);
 
-// Load steps: nothing at load (the window comes on first use); the window goes at unload.
+// Load steps: nothing at load (the window comes on first use); at unload every timer still
+// running is stopped and the window goes.
 void QuickTimersInit();
 void QuickTimersDone();
 

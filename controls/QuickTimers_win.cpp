@@ -237,6 +237,11 @@ void CALLBACK TimerCallbackCoalesce(UINT, UINT, DWORD_PTR User, DWORD_PTR, DWORD
 
 void QuickTimersInit() {}
 
-void QuickTimersDone() { DestroyTimerWindow(); }
+void QuickTimersDone() {
+    // A timer still running here (one its owner never freed) would call into the library's
+    // code after it has gone: stop them all before the window.
+    for (TQuickCustomTimer* t = gLiveTimers; t; t = t->FNextLive) t->StopTimer();
+    DestroyTimerWindow();
+}
 
 }  // namespace pixtone

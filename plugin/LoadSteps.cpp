@@ -13,7 +13,10 @@ void CPUIDLoadStep();    // platform/cpuid/FastcodeCPUID.cpp
 void ToolboxLoadStep();  // toolbox/ProcessorSetup.cpp
 void PictureFormatsInit(); void PictureFormatsDone();  // platform/pngimage/PngImage_win.cpp
 void BitmapLibraryInit(); void BitmapLibraryDone();  // bitmap/DIBLoad_win.cpp
+void QuickTimersInit(); void QuickTimersDone();      // controls/QuickTimers_win.cpp
+void QuickRegistryInit(); void QuickRegistryDone();  // controls/QuickRegistry_win.cpp
 void CommonQuickControlsInit(); void CommonQuickControlsDone();  // controls/CommonQuickControls_win.cpp
+void MyTransBtnInit(); void MyTransBtnDone();        // controls/MyTransBtn_win.cpp
 void PeripheryLoadStep();        // toolbox/PeripheryLoad.cpp
 void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
 void InitPlugClassUnit();   // plugin/KN_PlugClass.cpp
@@ -30,7 +33,10 @@ const TLoadStep kSteps[] = {
     {"vcl", VclInit, VclDone},
     {"pictures", PictureFormatsInit, PictureFormatsDone},
     {"bitmap", BitmapLibraryInit, BitmapLibraryDone},
+    {"QuickTimers", QuickTimersInit, QuickTimersDone},
+    {"QuickRegistry", QuickRegistryInit, QuickRegistryDone},
     {"CommonQuickControls", CommonQuickControlsInit, CommonQuickControlsDone},
+    {"MyTransBtn", MyTransBtnInit, MyTransBtnDone},
     {"KN_PlugClass", InitPlugClassUnit, nullptr},
     {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/MyTransBtn.h"
 #include "editor/SynthForm.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Forms.h"
@@ -96,10 +97,6 @@ TBitmap* DecodePictureBmp(const std::vector<uint8_t>& Bytes) {
     return bitmap;
 }
 
-// The control kit's shared animation interval. Interim: the kit's timers are not there yet, so
-// the message is accepted and does nothing until they are.
-void SetKitAnimationInterval(int32_t) {}
-
 }  // namespace
 
 TSynthEditorForm* TTestPlug::Editor() const { return static_cast<TSynthEditorForm*>(EditorForm); }
@@ -156,7 +153,8 @@ int32_t TTestPlug::HandleMessage(int32_t Id, int32_t, intptr_t Value) {
             }
             break;
         case PM_SetAnimationInterval:
-            SetKitAnimationInterval(static_cast<int32_t>(Value));
+            // Any value may come: the kit ignores 0 and less and clamps the rest.
+            SetAnimationInterval(static_cast<int32_t>(Value));
             break;
         default:
             break;

@@ -2,7 +2,9 @@
 // while handlers remove themselves, one another or add new ones.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/QuickTimerCore.h"
@@ -27,6 +29,39 @@ TEST(TickGate, CoalescesPeriodsWhileATickWaits) {
     g.Reset();
     EXPECT_FALSE(g.Pending());
     EXPECT_EQ(g.LastMissed(), 0);
+}
+
+TEST(TickGate, AtMostOneTickWaitsAndNoPeriodIsLostAcrossThreads) {
+    // A timer thread running periods against a user-interface thread taking the ticks: never two
+    // ticks queued, and posted ticks plus the periods reported missed account for every period.
+    TTickGate g;
+    std::atomic<int> queued{0}, maxQueued{0};
+    std::atomic<bool> stop{false};
+    constexpr int Periods = 200000;
+    int posted = 0;
+    std::thread timer([&] {
+        for (int i = 0; i < Periods; ++i)
+            if (g.Period()) {
+                ++posted;
+                const int q = queued.fetch_add(1) + 1;
+                int m = maxQueued.load();
+                while (q > m && !maxQueued.compare_exchange_weak(m, q)) {
+                }
+            }
+        stop = true;
+    });
+    long long handled = 0, missedSeen = 0;
+    while (!stop || queued.load() > 0) {
+        if (queued.load() == 0) continue;
+        queued.fetch_sub(1);  // the message is taken from the queue
+        missedSeen += g.LastMissed();
+        ++handled;
+        g.Handled();
+    }
+    timer.join();
+    EXPECT_EQ(maxQueued.load(), 1);
+    EXPECT_EQ(handled, posted);
+    EXPECT_EQ(handled + missedSeen + g.Missed(), Periods);
 }
 
 // A handler object that logs its calls and runs a scripted action on its first call.
