@@ -386,6 +386,48 @@ TEST_F(ButtonTest, HiddenFadesJumpToTheirEnd) {
     EXPECT_EQ(b->FadeLevel(), 0);
 }
 
+TEST_F(ButtonTest, HoverRepaintsOrFadesOnlyWhileTheMouseIsFree) {
+    TBtnProbe* b = Probe(100, 100, 7, 7);
+    b->SetOptions(tbHasDownGlyph | tbHasOnOverGlyph | tbOnOver);
+    GiveStrip(b, 3);
+    TMemPicture pic(7, 7);
+    b->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(b->Hover());
+    PaintControlInto(b, pic.DC());
+    EXPECT_EQ(pic.Pixel(3, 3), CellRGB(2)) << "the hover cell";
+    b->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(b->Hover());
+
+    // FX_OnOver with a blend: entering fades up (here at once, the form being hidden), leaving down;
+    // Down itself no longer picks the cell.
+    b->SetFXType(TFXType::FX_Blend);
+    b->FXWhen = TFXWhen::FX_OnOver;
+    b->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_EQ(b->FadeLevel(), FadeFull);
+    b->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(b->FadeLevel(), 0);
+    b->SetDown(true);
+    EXPECT_EQ(b->FadeLevel(), 0) << "pressing starts no fade";
+    PaintControlInto(b, pic.DC());
+    EXPECT_EQ(pic.Pixel(3, 3), CellRGB(0)) << "the cell follows the level, not Down";
+    b->SetDownImmediate(false);
+
+    // Another window holding the capture: the enter changes the state but starts no fade.
+    HWND thief = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetCapture(thief);
+    b->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(b->Hover());
+    EXPECT_EQ(b->FadeLevel(), 0);
+    ReleaseCapture();
+    DestroyWindow(thief);
+
+    // A disabled button never hovers.
+    b->Perform(CM_MOUSELEAVE, 0, 0);
+    b->SetEnabled(false);
+    b->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_FALSE(b->Hover());
+}
+
 TEST_F(ButtonTest, EditorCheckBoxShrinksToItsLampAndKeepsItsClickArea) {
     auto* c = Add<TQuickCheckBox>(100, 50, 67, 12);
     c->SetStyle(TBtnFrameStyle::FS_Transparent);

@@ -141,8 +141,11 @@ TEST_F(WheelTest, HotSidePressStepsAtOnceAndOnEachRepeatTick) {
     EXPECT_EQ(w->ClientRect(), TRect(0, -4, 29, 33));
     MoveTo(CX, 98, 0);  // the band just above the wheel
     EXPECT_EQ(w->HotSide(), 1);
+    ASSERT_NE(Screen->Cursors(crSelUp), nullptr);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crSelUp));
     MoveTo(CX, 130, 0);
     EXPECT_EQ(w->HotSide(), -1);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crSelDown));
     MoveTo(CX, 97, 0);
     ASSERT_EQ(w->HotSide(), 1);
     const int before = CursorCount();
