@@ -90,7 +90,7 @@ TEST_F(WheelTest, AltClickResetsInOrderAndWithoutDefaultStartsADrag) {
         EXPECT_EQ(GetCapture(), nullptr);
         Send(WM_LBUTTONUP, 0, CX, CY);
     }
-    // Kept as specified: the reset's own mouse-up and the real one.
+    // Both mouse-ups fire: the reset's own and the real one.
     EXPECT_EQ(Log.Events, (std::vector<std::string>{"change", "release", "mouseup", "mouseup"}));
 
     // The middle button resets too; a wheel without default takes the middle press as a press.
