@@ -163,6 +163,27 @@ TEST_F(WheelTest, HotSidePressStepsAtOnceAndOnEachRepeatTick) {
     EXPECT_EQ(w->GetRepeatInterval(true), 25);
 }
 
+TEST_F(WheelTest, DigitWheelRepeatsAfter250msThenEvery50ms) {
+    auto* w = Add<TDigiWheel>(100, 100, 25, 16);
+    w->SetHotSideY(4);
+    w->Loaded();  // adds wwIncMode
+    w->SetMax(999);
+    w->SetMoveSpeed(4);
+    MoveTo(110, 117, 0);  // the band just below
+    ASSERT_EQ(w->HotSide(), -1);
+    w->SetValue(10);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 110, 117);
+    EXPECT_EQ(w->Value(), 9) << "one step at once, at least one";
+    ASSERT_NE(RepeatTimer, nullptr);
+    EXPECT_TRUE(RepeatTimer->Enabled());
+    EXPECT_EQ(RepeatTimer->Interval(), 250);
+    w->RepeatTick(nullptr);
+    EXPECT_EQ(w->Value(), 8);
+    EXPECT_EQ(RepeatTimer->Interval(), 50);
+    Send(WM_LBUTTONUP, 0, 110, 117);
+    EXPECT_FALSE(RepeatTimer->Enabled()) << "the release stops the repeat";
+}
+
 TEST_F(WheelTest, LinkedWheelFollowsHorizontalMotionAndIsClearedWhenFreed) {
     TLineWheel* w = AddWheel();
     auto* linked = Add<TLineWheel>(150, 100, 29, 29);
