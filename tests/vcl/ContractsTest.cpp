@@ -513,7 +513,16 @@ TEST(Forms, AFormFreedInsideItsOwnModalLoopEndsTheLoop) {
             F->Free();
         }
     } K;
-    auto* F = New<TForm>(nullptr);
+    // A quiet pop-up: destroying an active window is slow under Wine.
+    struct TQuietForm : TForm {
+        using TForm::TForm;
+        void CreateParams(TCreateParams& P) override {
+            TForm::CreateParams(P);
+            P.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        }
+    };
+    TForm* F = New<TQuietForm>(nullptr);
+    F->SetBorderStyle(TFormBorderStyle::bsNone);
     F->SetBounds(10, 10, 50, 50);
     K.Victim = F;
     Application->OnIdle = TIdleEvent(&K, &TKiller::Idle);
