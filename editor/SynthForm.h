@@ -17,17 +17,17 @@ public:
     explicit TSynthEditorForm(TComponent* AOwner);
 
     pixtone::TTestPlug* Plug = nullptr;
-    TCustomSelector* ParamControls[7] = {};
+    pixtone::TCustomSelector* ParamControls[7] = {};
 
     TWinControl* SynthPanel = nullptr;
-    TCustomSelector* PreAmpWheel = nullptr;  // tag 0, frequency range
-    TCustomSelector* LineWheel1 = nullptr;   // tag 1, pixel duration
-    TCustomSelector* ScaleSelect = nullptr;  // tag 2
-    TCustomSelector* UseBlueBox = nullptr;   // tag 3
-    TCustomSelector* GrainyBox = nullptr;    // tag 4
-    TCustomSelector* LoopBox = nullptr;      // tag 5
-    TCustomSelector* WidenBox = nullptr;     // tag 6
-    TCustomSelector* HeightSelect = nullptr;
+    pixtone::TCustomSelector* PreAmpWheel = nullptr;  // tag 0, frequency range
+    pixtone::TCustomSelector* LineWheel1 = nullptr;   // tag 1, pixel duration
+    pixtone::TCustomSelector* ScaleSelect = nullptr;  // tag 2
+    pixtone::TCustomSelector* UseBlueBox = nullptr;   // tag 3
+    pixtone::TCustomSelector* GrainyBox = nullptr;    // tag 4
+    pixtone::TCustomSelector* LoopBox = nullptr;      // tag 5
+    pixtone::TCustomSelector* WidenBox = nullptr;     // tag 6
+    pixtone::TCustomSelector* HeightSelect = nullptr;
     TWinControl* BmpPanel = nullptr;
     TGraphicControl* BmpDisplay = nullptr;
 

@@ -6,14 +6,21 @@
 namespace {
 
 // Interim stand-ins for the kit's wheels, combo and check boxes: the value contract only.
-class TInterimSelector : public TCustomSelector {
+class TInterimSelector : public pixtone::TCustomSelector {
 public:
-    using TCustomSelector::TCustomSelector;
+    using pixtone::TCustomSelector::TCustomSelector;
     void ChangeValue(int V, bool Notify) override {
         V = pixtone::IntClamp(V, FMin, FMax);
         if (V == FValue) return;
         FValue = V;
         if (Notify && OnChange) OnChange(this);
+    }
+
+protected:
+    // Opaque like every selector of the kit: it paints its whole rectangle.
+    void Paint() override {
+        Canvas()->Brush()->SetColor(pixtone::GetParentColor(this));
+        Canvas()->FillRect(TRect(0, 0, Width(), Height()));
     }
 };
 
@@ -36,7 +43,7 @@ protected:
 };
 
 struct TSelectorSetting {
-    TCustomSelector* TSynthEditorForm::*Field;
+    pixtone::TCustomSelector* TSynthEditorForm::*Field;
     const char* Name;
     int Tag, Left, Top, Width, Height, Min, Max, Value, Default;
     const char* Hint;
@@ -109,13 +116,13 @@ void TSynthEditorForm::BuildComponents() {
 
 void TSynthEditorForm::FormCreate(TObject*) {
     for (int i = 0; i < SynthPanel->ControlCount(); ++i) {
-        auto* c = dynamic_cast<TCustomSelector*>(SynthPanel->Controls(i));
+        auto* c = dynamic_cast<pixtone::TCustomSelector*>(SynthPanel->Controls(i));
         if (c && c->Tag() >= 0 && c->Tag() <= 6) ParamControls[c->Tag()] = c;
     }
 }
 
 void TSynthEditorForm::CutoffWheelChange(TObject* Sender) {
-    auto* c = dynamic_cast<TCustomSelector*>(Sender);
+    auto* c = dynamic_cast<pixtone::TCustomSelector*>(Sender);
     if (!c || !Plug) return;
     Plug->HostParamChanged(c->Tag(), c->Value());
     Plug->ProcessParameter(c->Tag(), c->Value(), pixtone::PP_Store | pixtone::PP_FromEditor);

@@ -15,6 +15,7 @@ void PictureFormatsInit(); void PictureFormatsDone();  // platform/pngimage/PngI
 void BitmapLibraryInit(); void BitmapLibraryDone();  // bitmap/DIBLoad_win.cpp
 void QuickTimersInit(); void QuickTimersDone();      // controls/QuickTimers_win.cpp
 void QuickRegistryInit(); void QuickRegistryDone();  // controls/QuickRegistry_win.cpp
+void CommonQuickControlsInit(); void CommonQuickControlsDone();  // controls/CommonQuickControls_win.cpp
 void MyTransBtnInit(); void MyTransBtnDone();        // controls/MyTransBtn_win.cpp
 void PeripheryLoadStep();        // toolbox/PeripheryLoad.cpp
 void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
@@ -34,6 +35,7 @@ const TLoadStep kSteps[] = {
     {"bitmap", BitmapLibraryInit, BitmapLibraryDone},
     {"QuickTimers", QuickTimersInit, QuickTimersDone},
     {"QuickRegistry", QuickRegistryInit, QuickRegistryDone},
+    {"CommonQuickControls", CommonQuickControlsInit, CommonQuickControlsDone},
     {"MyTransBtn", MyTransBtnInit, MyTransBtnDone},
     {"KN_PlugClass", InitPlugClassUnit, nullptr},
     {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},

@@ -52,6 +52,27 @@ void TPersistent::AssignError(TPersistent* Source) {
 }
 
 // ---------------------------------------------------------------------------------------
+// TWeakLink
+
+void TWeakLink::Attach(TComponent* Target) {
+    FTarget = Target;
+    if (!Target) return;
+    FPrev = nullptr;
+    FNext = Target->FWeakLinks;
+    if (FNext) FNext->FPrev = this;
+    Target->FWeakLinks = this;
+}
+
+void TWeakLink::Detach() {
+    if (!FTarget) return;
+    if (FPrev) FPrev->FNext = FNext;
+    else FTarget->FWeakLinks = FNext;
+    if (FNext) FNext->FPrev = FPrev;
+    FTarget = nullptr;
+    FPrev = FNext = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
 // Reading: the components made while a root builds its components are loaded with it.
 
 namespace {
@@ -99,6 +120,12 @@ void TComponent::BeforeDestruction() {
 }
 
 TComponent::~TComponent() {
+    // Weak references read nullptr from here on.
+    while (TWeakLink* L = FWeakLinks) {
+        FWeakLinks = L->FNext;
+        L->FTarget = nullptr;
+        L->FPrev = L->FNext = nullptr;
+    }
     Destroying();
     for (TReadScope* S : ReadScopes())
         for (TComponent*& C : S->Loaded)

@@ -18,6 +18,7 @@
 class TObject;
 class TPersistent;
 class TComponent;
+class TWeakLink;
 class TStream;
 
 // ---------------------------------------------------------------------------------------
@@ -239,6 +240,59 @@ private:
     std::string FName;
     int FTag = 0;
     TComponentState FComponentState = 0;
+    friend class TWeakLink;
+    TWeakLink* FWeakLinks = nullptr;  // cleared first thing in the destructor
+};
+
+// ---------------------------------------------------------------------------------------
+// Weak references. A TWeakLink watches one component and reads nullptr once that component is
+// destroyed; the links hang in the component itself (an intrusive list), so no global table is
+// searched. Use TSafePointer<T> after calling user code that may free the object (a click
+// handler, a nested message loop):
+//
+//   TSafePointer<TControl> Self(this);
+//   Click();
+//   if (!Self) return;
+
+class TWeakLink {
+public:
+    TWeakLink() = default;
+    explicit TWeakLink(TComponent* Target) { Attach(Target); }
+    TWeakLink(const TWeakLink& Other) { Attach(Other.FTarget); }
+    TWeakLink& operator=(const TWeakLink& Other) {
+        if (this != &Other) Reset(Other.FTarget);
+        return *this;
+    }
+    ~TWeakLink() { Detach(); }
+    TComponent* Target() const { return FTarget; }
+    void Reset(TComponent* Target) {
+        if (Target == FTarget) return;
+        Detach();
+        Attach(Target);
+    }
+
+private:
+    friend class TComponent;
+    void Attach(TComponent* Target);
+    void Detach();
+    TComponent* FTarget = nullptr;
+    TWeakLink* FPrev = nullptr;
+    TWeakLink* FNext = nullptr;
+};
+
+template <class T>
+class TSafePointer {
+public:
+    TSafePointer() = default;
+    explicit TSafePointer(T* Target) : FLink(Target) {}
+    T* Get() const { return static_cast<T*>(FLink.Target()); }
+    operator T*() const { return Get(); }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return FLink.Target() != nullptr; }
+    void Reset(T* Target) { FLink.Reset(Target); }
+
+private:
+    TWeakLink FLink;
 };
 
 // ---------------------------------------------------------------------------------------

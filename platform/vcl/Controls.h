@@ -455,8 +455,6 @@ public:
 
     TBrush* Brush() const { return FBrush; }
     bool Showing() const { return FShowing; }
-    int BorderWidth() const { return FBorderWidth; }
-    void SetBorderWidth(int Value);
     bool DockSite() const { return FDockSite; }
     void SetDockSite(bool Value) { FDockSite = Value; }
 
@@ -535,19 +533,17 @@ protected:
     bool FShowing = false;
     bool FTabStop = false;
     bool FDockSite = false;
-    int FBorderWidth = 0;
     int FAlignLevel = 0;
 
 private:
-    friend struct TWinControlAccess;
     static LRESULT CALLBACK InitWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-    static LRESULT CALLBACK MainWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     LRESULT HandleWindowMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void DoAlign(TAlign Kind, TRect& Rect);
     void FinalDestroy();
 
     int FDispatchDepth = 0;    // nesting of messages being handled by this object
     bool FFreeWhenIdle = false;
+    bool FFinalPending = false;  // the window died while its messages were still being handled
     bool FOwnWindow = false;   // the window was created by this object
 };
 
@@ -603,3 +599,18 @@ TShiftState GetShiftState();                  // current keyboard and mouse stat
 
 // The module that registers the class library's window classes (the DLL when built into one).
 HINSTANCE ModuleInstance();
+
+// Registers a window class once. A null hInstance becomes ModuleInstance(). A class of the same
+// name whose procedure is another (left behind by an earlier load of the library at another
+// address) is replaced. With UnregisterAtUnload the class library's unload step unregisters it;
+// without, it stays registered. Raises EOSError when Windows refuses.
+void RegisterWindowClass(WNDCLASSA& Class, bool UnregisterAtUnload = true);
+
+// A hidden utility window whose messages go to Proc(Context, ...); exceptions thrown by Proc
+// are handled and never leave the window procedure. MessageOnly windows cannot be parents or
+// receive broadcasts; the others are hidden tool pop-ups. Raises EOutOfResources when the window
+// cannot be made.
+using TUtilProc = LRESULT (*)(void* Context, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+HWND AllocateHWnd(TUtilProc Proc, void* Context, bool MessageOnly = false);
+// Destroys a window made by AllocateHWnd; 0 or a dead handle does nothing.
+void DeallocateHWnd(HWND Wnd);

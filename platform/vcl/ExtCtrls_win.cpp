@@ -3,6 +3,7 @@
 
 #include <unordered_map>
 
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/VclInternal.h"
 
 namespace {
@@ -37,7 +38,7 @@ LRESULT TimerProc(void*, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 HWND TimerWindow() {
-    if (!gTimerWindow || !IsWindow(gTimerWindow)) gTimerWindow = vclinternal::AllocateHWnd(TimerProc, nullptr, true);
+    if (!gTimerWindow || !IsWindow(gTimerWindow)) gTimerWindow = AllocateHWnd(TimerProc, nullptr, true);
     return gTimerWindow;
 }
 }  // namespace

@@ -129,6 +129,9 @@ protected:
     virtual void Activate();
     virtual void Deactivate();
     void VisibleChanging() override;
+    // A top-level pop-up with WS_EX_TOOLWINDOW or WS_EX_TOPMOST, or any WS_EX_NOACTIVATE form:
+    // showing it leaves the active window as it is.
+    bool ShowsWithoutActivation();
 
     TControlCanvas* FCanvas;
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/PaintScopes.h"
 #include "platform/vcl/VclInternal.h"
 
 TApplication* Application = nullptr;
@@ -105,7 +106,8 @@ void TCustomForm::Paint() {
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
-    vclinternal::PaintOnCanvas(FCanvas, DC, [this] { Paint(); });
+    TCanvasBinding Binding(FCanvas, DC);
+    Paint();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
@@ -223,10 +225,19 @@ void TCustomForm::CreateWnd() {
         SetWindowPos(FHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+bool TCustomForm::ShowsWithoutActivation() {
+    if (!FHandle || FParent || FParentWindow) return false;
+    LONG Style = GetWindowLongA(FHandle, GWL_STYLE), ExStyle = GetWindowLongA(FHandle, GWL_EXSTYLE);
+    if (ExStyle & WS_EX_NOACTIVATE) return true;
+    return (Style & WS_POPUP) && (ExStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+}
+
 void TCustomForm::Show() {
     SetVisible(true);
+    // Brought to the front only: a form that was visible already keeps the activation where it is
+    // (the first showing activates through ShowWindow unless the form is a tool or top-most pop-up).
     if (FHandle && !FParent && !FParentWindow)
-        SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {
@@ -267,7 +278,8 @@ void TCustomForm::Dispatch(TMessage& Message) {
                     SetBounds(Area.Left + (Area.Width() - FWidth) / 2, Area.Top + (Area.Height() - FHeight) / 2, FWidth, FHeight);
                 }
                 static const int Cmd[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
-                ShowWindow(FHandle, Cmd[static_cast<int>(FWindowState)]);
+                static const int QuietCmd[] = {SW_SHOWNOACTIVATE, SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED};
+                ShowWindow(FHandle, (ShowsWithoutActivation() ? QuietCmd : Cmd)[static_cast<int>(FWindowState)]);
             } else {
                 DoHide();
                 ShowWindow(FHandle, SW_HIDE);

@@ -214,7 +214,9 @@ private:
 // TCanvas: drawing on a device context. Reading Handle() fires OnChanging and selects the
 // font, pen and brush into the DC. Binding a DC while another is bound keeps the earlier one,
 // and setting the handle to 0 gives the earlier binding back (nested painting restores the
-// outer painter's DC); objects selected by the canvas are taken out of a DC when it is unbound.
+// outer painter's DC); objects selected by the canvas are taken out of a DC when it is unbound,
+// and the DC attributes the canvas set (text colour, background colour and mode, ROP2) are put
+// back, so a DC shared by several canvases keeps no state of the last one.
 // Every drawing operation fires OnChanging before and OnChange after.
 
 namespace CanvasState {
@@ -313,6 +315,10 @@ private:
     UINT FTextFlags = 0;
     TPoint FPenPos;
     HGDIOBJ FOldFont = nullptr, FOldPen = nullptr, FOldBrush = nullptr;
+    // DC attributes as they were before the canvas first set them on the bound DC.
+    uint8_t FSavedAttrs = 0;
+    COLORREF FOldTextColor = 0, FOldBkColor = 0;
+    int FOldBkMode = 0, FOldROP2 = 0;
     std::recursive_mutex FMutex;
     int FLockCount = 0;
 };

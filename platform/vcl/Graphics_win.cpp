@@ -207,6 +207,11 @@ void TBrush::SetStyle(TBrushStyle Value) {
 
 namespace {
 const char* SNoCanvasHandle = "Canvas does not allow drawing";
+namespace SavedAttr {
+constexpr uint8_t TextColor = 1;
+constexpr uint8_t Background = 2;
+constexpr uint8_t ROP2 = 4;
+}  // namespace SavedAttr
 const int PenModes[] = {R2_BLACK, R2_WHITE, R2_NOP, R2_NOT, R2_COPYPEN, R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
                         R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN, R2_NOTMERGEPEN, R2_MASKPEN, R2_NOTMASKPEN, R2_XORPEN,
                         R2_NOTXORPEN};
@@ -247,6 +252,15 @@ void TCanvas::DeselectHandles() {
         if (FOldBrush) SelectObject(FHandle, FOldBrush);
     }
     FOldFont = FOldPen = FOldBrush = nullptr;
+    if (FHandle) {
+        if (FSavedAttrs & SavedAttr::TextColor) SetTextColor(FHandle, FOldTextColor);
+        if (FSavedAttrs & SavedAttr::Background) {
+            SetBkColor(FHandle, FOldBkColor);
+            SetBkMode(FHandle, FOldBkMode);
+        }
+        if (FSavedAttrs & SavedAttr::ROP2) SetROP2(FHandle, FOldROP2);
+    }
+    FSavedAttrs = 0;
     FState &= ~(CanvasState::FontValid | CanvasState::PenValid | CanvasState::BrushValid);
 }
 
@@ -288,6 +302,10 @@ void TCanvas::RequiredState(uint8_t State) {
 void TCanvas::RealizeFont() {
     HGDIOBJ Old = SelectObject(FHandle, FFont->Handle());
     if (!FOldFont) FOldFont = Old;
+    if (!(FSavedAttrs & SavedAttr::TextColor)) {
+        FOldTextColor = GetTextColor(FHandle);
+        FSavedAttrs |= SavedAttr::TextColor;
+    }
     SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
     FState |= CanvasState::FontValid;
 }
@@ -295,6 +313,10 @@ void TCanvas::RealizeFont() {
 void TCanvas::RealizePen() {
     HGDIOBJ Old = SelectObject(FHandle, FPen->Handle());
     if (!FOldPen) FOldPen = Old;
+    if (!(FSavedAttrs & SavedAttr::ROP2)) {
+        FOldROP2 = GetROP2(FHandle);
+        FSavedAttrs |= SavedAttr::ROP2;
+    }
     SetROP2(FHandle, PenModes[static_cast<int>(FPen->Mode())]);
     FState |= CanvasState::PenValid;
 }
@@ -303,6 +325,11 @@ void TCanvas::RealizeBrush() {
     UnrealizeObject(FBrush->Handle());
     HGDIOBJ Old = SelectObject(FHandle, FBrush->Handle());
     if (!FOldBrush) FOldBrush = Old;
+    if (!(FSavedAttrs & SavedAttr::Background)) {
+        FOldBkColor = GetBkColor(FHandle);
+        FOldBkMode = GetBkMode(FHandle);
+        FSavedAttrs |= SavedAttr::Background;
+    }
     if (FBrush->Style() == TBrushStyle::bsSolid) {
         SetBkColor(FHandle, static_cast<COLORREF>(ColorToRGB(FBrush->Color())));
         SetBkMode(FHandle, OPAQUE);

@@ -443,7 +443,7 @@ void TPopupMenu::Popup(int X, int Y) {
 TPopupList::TPopupList() = default;
 
 TPopupList::~TPopupList() {
-    if (FWindow) vclinternal::DeallocateHWnd(FWindow);
+    if (FWindow) DeallocateHWnd(FWindow);
     FWindow = nullptr;
 }
 
@@ -467,7 +467,7 @@ LRESULT PopupListProc(void* Context, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM L
 }  // namespace
 
 HWND TPopupList::Window() {
-    if (!FWindow || !IsWindow(FWindow)) FWindow = vclinternal::AllocateHWnd(PopupListProc, this, false);
+    if (!FWindow || !IsWindow(FWindow)) FWindow = AllocateHWnd(PopupListProc, this, false);
     return FWindow;
 }
 

@@ -13,14 +13,7 @@ class TControl;
 
 namespace vclinternal {
 
-// A hidden utility window whose messages go to Proc(Context, ...). MessageOnly windows cannot
-// be parents; the others are hidden pop-ups.
-using TUtilProc = LRESULT (*)(void* Context, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-HWND AllocateHWnd(TUtilProc Proc, void* Context, bool MessageOnly);
-void DeallocateHWnd(HWND Wnd);
-
-// Registers a window class of this module once; it is unregistered at unload.
-void RegisterWindowClass(WNDCLASSA& Class);
+// The classes registered with UnregisterAtUnload go (the class library's unload step).
 void UnregisterWindowClasses();
 
 // Hidden window that keeps the windows of controls taken off their parent.
@@ -32,22 +25,8 @@ void AddCanvasDC(TControlCanvas* Canvas);
 void RemoveCanvasDC(TControlCanvas* Canvas);
 void FreeDeviceContexts();
 
-// Paints through Canvas bound to DC, locked, and unbinds it even when the painting throws.
-template <class TPaint>
-void PaintOnCanvas(TCanvas* Canvas, HDC DC, TPaint&& Paint) {
-    struct TBinding {
-        TCanvas* C;
-        TBinding(TCanvas* Canvas, HDC DC) : C(Canvas) {
-            C->Lock();
-            C->SetHandle(DC);
-        }
-        ~TBinding() {
-            C->SetHandle(nullptr);
-            C->Unlock();
-        }
-    } binding(Canvas, DC);
-    Paint();
-}
+// The graphic control holding the capture (its parent's window holds the Windows capture).
+extern TControl* gCaptureControl;
 
 // The mouse-enter tracking and the capture slot forget a control that goes.
 void ControlDestroyed(TControl* Control);

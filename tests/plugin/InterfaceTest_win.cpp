@@ -425,10 +425,11 @@ TEST(Selector, ValueContractOfTheParameterControls) {
     EXPECT_EQ(loop->Value(), 0);
     EXPECT_EQ(a.Plug().Params[5], 0);
 
-    // Without a default the no-value goes to ChangeValue, which clamps it to Max.
+    // Without a default a reset does nothing (the no-value never reaches ChangeValue).
     range->SetDefaultValue(NoValue);
     range->ResetValue();
-    EXPECT_EQ(range->Value(), 9600);
+    EXPECT_EQ(range->Value(), 7200);
+    EXPECT_EQ(listener.Count, 2);
     EXPECT_EQ(form->HeightSelect->DefaultValue(), 23);
     EXPECT_EQ(form->HeightSelect->Min(), 3);
     EXPECT_EQ(form->HeightSelect->Max(), 999);
