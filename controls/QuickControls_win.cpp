@@ -297,6 +297,8 @@ void TExtraQuickCustomControl::WMDropFiles(TMessage& Message) {
         Name.resize(Got);
         List->Add(Name);
     }
+    // A drop whose entries were all empty or refused is a drop with no files.
+    if (List->Count() == 0) return;
     POINT P = {0, 0};
     DragQueryPoint(Drop, &P);
     TPoint DropPoint(P.x, P.y);
