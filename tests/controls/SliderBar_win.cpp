@@ -538,6 +538,8 @@ TEST_F(Slider, FlatPainting) {
     TMemPicture pic(200, 16);
     static_cast<TQuickWinControl*>(b)->PaintWithChildren(pic.DC());
     const TShades& s = b->Shades;
+    ASSERT_NE(s.Dark, 0u);
+    ASSERT_NE(s.Dark, s.Light);
     // Track: black frame, the dark shade inside (not focused).
     EXPECT_EQ(pic.Pixel(0, 0), 0u);
     EXPECT_EQ(pic.Pixel(199, 15), 0u);
