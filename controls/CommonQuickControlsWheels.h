@@ -8,11 +8,10 @@
 
 #include <vector>
 
-#include "controls/CommonQuickControlsWheelMath.h"
 #include "controls/BmpLists.h"
 #include "controls/BtnFrames.h"
 #include "controls/CommonQuickControls.h"
-#include "controls/MyTransBtn.h"
+#include "controls/CommonQuickControlsWheelMath.h"
 #include "controls/QuickRegistry.h"
 
 namespace pixtone {
@@ -94,6 +93,7 @@ private:
     TWheelDrag FDrag;
     TShiftState FFineMask = 0;
     TMouseButton FMouseButton = TMouseButton::mbLeft;
+    bool FInLeftUp = false;
 };
 
 using TOnAdjustColor = TMethod<void(TObject* Sender, TColor& Color)>;

@@ -404,21 +404,27 @@ TEST_F(ContractsTest, RealPointerMotionMakesEnterAndLeave) {
     Add("A", 20, 20, 40, 40);
     Add("B", 100, 20, 40, 40);
     TPoint Origin = Panel->ClientToScreen(TPoint(0, 0));
-    // Leaving our windows is seen by the tracking timer, which may take a while.
-    auto At = [&](int X, int Y, int Ms = 60) {
+    // Moves the pointer and handles messages until Events entries have been logged in all (leaving
+    // our windows is seen by the tracking timer, which takes a while), or a short settling time
+    // when nothing is to come.
+    auto At = [&](int X, int Y, size_t Events) {
         MovePointer(TPoint(Origin.X + X, Origin.Y + Y));
-        Pump(Ms);
+        const bool Settle = Events == gLog.size();
+        DWORD End = GetTickCount() + (Settle ? 80 : 3000);
+        do Pump(10);
+        while ((Settle || gLog.size() < Events) && static_cast<int>(End - GetTickCount()) > 0);
     };
-    At(5, 150);
+    At(5, 150, 0);
     gLog.clear();
-    At(30, 30);
-    At(35, 35);
-    At(110, 30);
-    At(5, 150);
+    At(30, 30, 1);
+    At(35, 35, 1);
+    At(110, 30, 3);
+    At(5, 150, 4);
     // Off our windows altogether: the window's leave tracking reports it.
-    At(Form->Width() + 100, Form->Height() + 100, 800);
-    At(110, 30);
-    At(Form->Width() + 100, Form->Height() + 100, 800);
+    const int OffX = Form->Width() + 100, OffY = Form->Height() + 100;
+    At(OffX, OffY, 4);
+    At(110, 30, 5);
+    At(OffX, OffY, 6);
     EXPECT_EQ(gLog, (std::vector<std::string>{"enter A", "leave A", "enter B", "leave B", "enter B", "leave B"}));
 }
 
@@ -449,6 +455,80 @@ TEST_F(ContractsTest, QuietFormsDoNotTakeTheActivation) {
     SetActiveWindow(Form->Handle());
     Popup->DestroyHandle();  // gone without hiding first
     Popup->Free();
+}
+
+LRESULT CALLBACK FirstProc(HWND W, UINT M, WPARAM Wp, LPARAM Lp) { return M == WM_APP ? 1 : DefWindowProcA(W, M, Wp, Lp); }
+LRESULT CALLBACK SecondProc(HWND W, UINT M, WPARAM Wp, LPARAM Lp) { return M == WM_APP ? 2 : DefWindowProcA(W, M, Wp, Lp); }
+
+TEST(WindowHelpers, AClassLeftWithAnotherProcedureIsReplacedAndUtilityWindowsCatch) {
+    WNDCLASSA C = {};
+    C.lpfnWndProc = FirstProc;
+    C.lpszClassName = "PixtoneContractClass";
+    RegisterWindowClass(C, false);
+    EXPECT_EQ(C.hInstance, ModuleInstance());
+    RegisterWindowClass(C, false);  // the same again: kept
+    C.lpfnWndProc = SecondProc;      // as after a reload of the library at another address
+    RegisterWindowClass(C, false);
+    HWND W = CreateWindowExA(0, "PixtoneContractClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, ModuleInstance(), nullptr);
+    ASSERT_NE(W, nullptr);
+    EXPECT_EQ(SendMessageA(W, WM_APP, 0, 0), 2);
+    DestroyWindow(W);
+    UnregisterClassA("PixtoneContractClass", ModuleInstance());
+
+    struct TCtx {
+        int Calls = 0;
+    } Ctx;
+    auto Proc = [](void* P, HWND Wnd, UINT Msg, WPARAM Wp, LPARAM Lp) -> LRESULT {
+        if (Msg == WM_APP) {
+            ++static_cast<TCtx*>(P)->Calls;
+            throw Exception("from a utility window");
+        }
+        return DefWindowProcA(Wnd, Msg, Wp, Lp);
+    };
+    TExceptionEvent Old = Application->OnException;
+    struct TSink : TObject {
+        int Seen = 0;
+        void On(TObject*, const std::exception*) { ++Seen; }
+    } Sink;
+    Application->OnException = TExceptionEvent(&Sink, &TSink::On);
+    HWND U = AllocateHWnd(Proc, &Ctx, true);
+    EXPECT_EQ(SendMessageA(U, WM_APP, 0, 0), 0);
+    EXPECT_EQ(Ctx.Calls, 1);
+    EXPECT_EQ(Sink.Seen, 1);
+    DeallocateHWnd(U);
+    EXPECT_FALSE(IsWindow(U));
+    DeallocateHWnd(U);  // a dead handle does nothing
+    Application->OnException = Old;
+}
+
+TEST(Forms, AFormFreedInsideItsOwnModalLoopEndsTheLoop) {
+    struct TKiller : TObject {
+        TForm* Victim = nullptr;
+        void Idle(TObject*, bool& Done) {
+            Done = false;
+            if (!Victim) return;
+            TForm* F = Victim;
+            Victim = nullptr;
+            F->DestroyHandle();  // gone without hiding first (slow under Wine)
+            F->Free();
+        }
+    } K;
+    // A quiet pop-up: destroying an active window is slow under Wine.
+    struct TQuietForm : TForm {
+        using TForm::TForm;
+        void CreateParams(TCreateParams& P) override {
+            TForm::CreateParams(P);
+            P.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        }
+    };
+    TForm* F = New<TQuietForm>(nullptr);
+    F->SetBorderStyle(TFormBorderStyle::bsNone);
+    F->SetBounds(10, 10, 50, 50);
+    K.Victim = F;
+    Application->OnIdle = TIdleEvent(&K, &TKiller::Idle);
+    EXPECT_EQ(F->ShowModal(), mrCancel);
+    Application->OnIdle = nullptr;
+    EXPECT_EQ(K.Victim, nullptr);
 }
 
 }  // namespace
