@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/HostCore.h"
+#include "host/Stress.h"
 
 using namespace pixhost;
 
@@ -270,6 +271,8 @@ int Run(TArgs& A) {
 
 int main(int Argc, char** Argv) {
     try {
+        if (Argc > 1 && std::string(Argv[1]) == "stress") return RunStressCommand(Argc - 2, Argv + 2);
+        if (Argc > 1 && std::string(Argv[1]) == "cycles") return RunCyclesCommand(Argc - 2, Argv + 2);
         TArgs a;
         std::string error;
         if (!ParseArgs(Argc, Argv, a, error)) return Fail(error);
