@@ -67,7 +67,7 @@ bool ChooseIconImage(const std::vector<uint8_t>& Data, TIconEntry& Chosen) {
     for (uint32_t I = 0; I < Count; ++I) {
         const uint8_t* E = &Data[6 + I * 16];
         TIconEntry C{E[0] ? E[0] : 256, E[1] ? E[1] : 256, Le16(E + 6), Le32(E + 8), Le32(E + 12)};
-        if (uint64_t(C.Offset) + C.Size > N || !IconImageFits(&Data[C.Offset], C.Size)) continue;
+        if (uint64_t(C.Offset) + C.Size > N || !IconImageFits(Data.data() + C.Offset, C.Size)) continue;
         const int Distance = std::abs(C.Width - Want), Best = std::abs(Chosen.Width - Want);
         if (!Found || Distance < Best || (Distance == Best && C.BitCount > Chosen.BitCount)) {
             Chosen = C;
