@@ -6,7 +6,8 @@
 // memory, handles and windows; the growth per cycle is the least-squares slope over the
 // cycles after the first quarter (lazily made things settle there). It fails on a crash, on a
 // window or timer left behind after unloading, or on a slope above --max-growth bytes
-// (default 512) of heap in use. --blocks lists the heap blocks each late cycle leaves behind.
+// (default 512) of heap in use. --blocks lists the heap blocks each late cycle leaves behind
+// (the lists themselves take memory, so the figures of such a run are not comparable).
 #include <objidl.h>
 
 #include <algorithm>
