@@ -97,6 +97,13 @@ TProcessCounts ReadProcessCounts() {
     TProcessCounts c;
     DWORD handles = 0;
     if (GetProcessHandleCount(GetCurrentProcess(), &handles)) c.Handles = handles;
+    if (c.Handles == 0) {
+        // Wine answers 0: count the handle values that name something instead.
+        for (uintptr_t h = 4; h < 0x10000; h += 4) {
+            DWORD flags = 0;
+            if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) ++c.Handles;
+        }
+    }
     c.GdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     c.UserObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
 

@@ -6,12 +6,14 @@
 // memory, handles and windows; the growth per cycle is the least-squares slope over the
 // cycles after the first quarter (lazily made things settle there). It fails on a crash, on a
 // window or timer left behind after unloading, or on a slope above --max-growth bytes
-// (default 512) of heap in use. --blocks lists the heap blocks each late cycle leaves behind
+// (default 512) of heap in use. --blocks lists the heap blocks and handles each late cycle leaves behind
 // (the lists themselves take memory, so the figures of such a run are not comparable).
 #include <objidl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <array>
+#include <string>
 #include <utility>
 
 #include "host/HostCore.h"
@@ -93,6 +95,43 @@ void PrintNewBlocks(const TBlockList& Before, const TBlockList& After) {
         for (uint32_t k = 0; k < std::min<uint32_t>(size, 48); ++k) std::putchar(p[k] >= 32 && p[k] < 127 ? p[k] : '.');
         std::printf("|\n");
     }
+}
+
+// Handle values that name something, with their object type's name.
+std::vector<std::pair<uintptr_t, std::string>> Handles() {
+    using TQuery = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    static const auto query = reinterpret_cast<TQuery>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject"));
+    std::vector<std::pair<uintptr_t, std::string>> out;
+    for (uintptr_t h = 4; h < 0x10000; h += 4) {
+        DWORD flags = 0;
+        if (!GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) continue;
+        std::string type = "?";
+        alignas(8) uint8_t info[512] = {};
+        if (query && query(reinterpret_cast<HANDLE>(h), 2, info, sizeof info, nullptr) >= 0) {
+            // OBJECT_TYPE_INFORMATION starts with the type's name as a counted UTF-16 string.
+            const auto length = *reinterpret_cast<const uint16_t*>(info);
+            const wchar_t* name = *reinterpret_cast<wchar_t* const*>(info + sizeof(void*));
+            type.clear();
+            for (int k = 0; name && k < length / 2; ++k) type += char(name[k]);
+        }
+        out.emplace_back(h, type);
+    }
+    return out;
+}
+
+// Loads every library the plug-in imports and keeps it, as a host has them loaded anyway. (Under
+// Wine, unloading winmm.dll leaves a dozen registry keys open each time; that is not the plug-in's.)
+void KeepImportsLoaded(const std::string& Dll) {
+    HMODULE m = LoadLibraryExA(Dll.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (!m) return;
+    const auto* base = reinterpret_cast<const uint8_t*>(m);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (dir.VirtualAddress != 0)
+        for (const auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d)
+            LoadLibraryA(reinterpret_cast<const char*>(base + d->Name));
+    FreeLibrary(m);
 }
 
 void OneCycle(const std::string& Dll, bool Plain, HWND HostWindow) {
@@ -180,11 +219,23 @@ int RunCyclesCommand(int Argc, char** Argv) {
                                       nullptr, wc.hInstance, nullptr);
     // The host's own objects made once before the first count.
     { THost warm; }
+    KeepImportsLoaded(dll);
     PumpFor(0);
+    // Room for every figure, made before the first count so that keeping them adds nothing.
+    constexpr size_t MaxKinds = 32;
+    std::vector<std::string> kinds;  // short names: no block of their own
+    kinds.reserve(MaxKinds);
+    std::vector<std::array<int, MaxKinds>> kindCounts;
+    kindCounts.reserve(size_t(cycles));
     const TProcessCounts start = ReadProcessCounts();
 
     std::vector<double> heap, committed, handles;
+    heap.reserve(size_t(cycles));
+    committed.reserve(size_t(cycles));
+    handles.reserve(size_t(cycles));
+
     TBlockList last;
+    std::vector<std::pair<uintptr_t, std::string>> lastHandles;
     TProcessCounts c;
     for (gCycle = 0; gCycle < cycles; ++gCycle) {
         OneCycle(dll, plain, hostWindow);
@@ -197,8 +248,21 @@ int RunCyclesCommand(int Argc, char** Argv) {
             heap.push_back(double(c.HeapBusyBytes));
             committed.push_back(double(c.CommittedBytes));
             handles.push_back(double(c.Handles));
+            std::array<int, MaxKinds> counts{};
+            for (const auto& h : Handles()) {
+                auto it = std::find(kinds.begin(), kinds.end(), h.second);
+                if (it == kinds.end() && kinds.size() < MaxKinds) it = kinds.insert(kinds.end(), h.second);
+                if (it != kinds.end()) ++counts[size_t(it - kinds.begin())];
+            }
+            kindCounts.push_back(counts);
         }
         if (blocks && gCycle >= cycles - 3) {
+            auto handles = Handles();
+            if (!lastHandles.empty())
+                for (const auto& h : handles)
+                    if (std::find(lastHandles.begin(), lastHandles.end(), h) == lastHandles.end())
+                        std::printf("  new handle %04X: %s\n", unsigned(h.first), h.second.c_str());
+            lastHandles = std::move(handles);
             TBlockList now = HeapBlocks();
             if (!last.empty()) {
                 std::printf("cycles: blocks new after cycle %d:\n", gCycle);
@@ -216,7 +280,14 @@ int RunCyclesCommand(int Argc, char** Argv) {
                 double(c.CommittedBytes) / 1024, start.Handles, c.Handles);
     DestroyWindow(hostWindow);
     if (heapSlope > double(maxGrowth)) CyclesFail("heap in use grows by " + std::to_string(heapSlope) + " bytes per cycle");
-    if (handleSlope > 0.05) CyclesFail("handles grow by " + std::to_string(handleSlope) + " per cycle");
+    // The static C++ runtime keeps a record of each thread that loads it (an event and the
+    // thread's handle, as a library of nothing but that runtime shows): one of each per load.
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        std::vector<double> y;
+        for (const auto& t : kindCounts) y.push_back(double(t[k]));
+        const double slope = Slope(y), allowed = kinds[k] == "Event" || kinds[k] == "Thread" ? 1.0 : 0.0;
+        if (slope > allowed + 0.05) CyclesFail(kinds[k] + " handles grow by " + std::to_string(slope) + " per cycle");
+    }
     std::printf("cycles: passed\n");
     return 0;
 }
