@@ -98,10 +98,16 @@ TProcessCounts ReadProcessCounts() {
     DWORD handles = 0;
     if (GetProcessHandleCount(GetCurrentProcess(), &handles)) c.Handles = handles;
     if (c.Handles == 0) {
-        // Wine answers 0: count the handle values that name something instead.
-        for (uintptr_t h = 4; h < 0x10000; h += 4) {
+        // Wine answers 0: count the handle values that name something instead (they are
+        // handed out lowest first, so a long run of free values ends the table).
+        for (uintptr_t h = 4, misses = 0; misses < 512; h += 4) {
             DWORD flags = 0;
-            if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) ++c.Handles;
+            if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) {
+                ++c.Handles;
+                misses = 0;
+            } else {
+                ++misses;
+            }
         }
     }
     c.GdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);

@@ -102,9 +102,13 @@ std::vector<std::pair<uintptr_t, std::string>> Handles() {
     using TQuery = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
     static const auto query = reinterpret_cast<TQuery>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject"));
     std::vector<std::pair<uintptr_t, std::string>> out;
-    for (uintptr_t h = 4; h < 0x10000; h += 4) {
+    for (uintptr_t h = 4, misses = 0; misses < 512; h += 4) {
         DWORD flags = 0;
-        if (!GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) continue;
+        if (!GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) {
+            ++misses;
+            continue;
+        }
+        misses = 0;
         std::string type = "?";
         alignas(8) uint8_t info[512] = {};
         if (query && query(reinterpret_cast<HANDLE>(h), 2, info, sizeof info, nullptr) >= 0) {
@@ -248,6 +252,9 @@ int RunCyclesCommand(int Argc, char** Argv) {
             heap.push_back(double(c.HeapBusyBytes));
             committed.push_back(double(c.CommittedBytes));
             handles.push_back(double(c.Handles));
+        }
+        if (gCycle == cycles / 4 || gCycle == cycles - 1) {
+            // Kinds of handle at both ends of the counted cycles (naming each one is slow).
             std::array<int, MaxKinds> counts{};
             for (const auto& h : Handles()) {
                 auto it = std::find(kinds.begin(), kinds.end(), h.second);
@@ -283,9 +290,8 @@ int RunCyclesCommand(int Argc, char** Argv) {
     // The static C++ runtime keeps a record of each thread that loads it (an event and the
     // thread's handle, as a library of nothing but that runtime shows): one of each per load.
     for (size_t k = 0; k < kinds.size(); ++k) {
-        std::vector<double> y;
-        for (const auto& t : kindCounts) y.push_back(double(t[k]));
-        const double slope = Slope(y), allowed = kinds[k] == "Event" || kinds[k] == "Thread" ? 1.0 : 0.0;
+        const double span = double(cycles - 1 - cycles / 4);
+        const double slope = kindCounts.size() == 2 ? (kindCounts[1][k] - kindCounts[0][k]) / span : 0.0, allowed = kinds[k] == "Event" || kinds[k] == "Thread" ? 1.0 : 0.0;
         if (slope > allowed + 0.05) CyclesFail(kinds[k] + " handles grow by " + std::to_string(slope) + " per cycle");
     }
     std::printf("cycles: passed\n");
