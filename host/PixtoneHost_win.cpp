@@ -369,7 +369,7 @@ std::vector<std::string> CommandLine() {
 const char kReliabilityHelp[] =
     "\nReliability modes:\n"
     "  pixtone-host stress [--seed N] [--steps N] [--seconds S] [--instances 1..4] [--dll PATH]\n"
-    "                      [--corpus DIR] [--retime-while-rendering] [--quiet]\n"
+    "                      [--corpus DIR] [--quiet]\n"
     "      a reproducible random sequence of every entry point over up to four instances, with an\n"
     "      audio thread, checking samples, states, parameters, locks and calling convention as it goes\n"
     "  pixtone-host cycles [--cycles N] [--dll PATH] [--plain] [--max-growth BYTES] [--blocks]\n"

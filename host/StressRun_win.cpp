@@ -1,5 +1,5 @@
 // pixtone-host stress [--seed N] [--steps N] [--seconds S] [--instances 1..4] [--dll PATH]
-//                     [--corpus DIR] [--retime-while-rendering] [--quiet]
+//                     [--corpus DIR] [--quiet]
 //
 // A random sequence, reproducible from its seed, over up to four instances: instances created
 // and destroyed in any order, every host message with valid and hostile arguments, parameters,
@@ -14,11 +14,8 @@
 // memory are back near where they started. A failure prints the seed and the step.
 // The audio thread keeps its own seeded sequence; where the two threads meet is up to the
 // scheduler, so a failure that depends on it may take a few reruns of its seed.
-// What changes the column length (the sample rate, the pixel duration, a state) is sent while
-// the audio thread waits, unless --retime-while-rendering: a voice reads the length and its
-// reciprocal at different moments of its column update, and a change between the two makes
-// its amplitudes overshoot (up to the ratio of the two lengths). The other parameters and the
-// picture swaps reach the instance while voices render.
+// Everything, the column length's changes (sample rate, pixel duration, states) included,
+// reaches the instance while voices render.
 #include <objidl.h>
 #include <xmmintrin.h>
 
@@ -245,18 +242,6 @@ struct TStressRun {
     std::vector<TCorpusFile> Corpus;
     std::atomic<bool> Stop{false};
     bool AudioRunning = false;
-    bool RetimeWhileRendering = false;
-    std::atomic<bool> Pause{false}, Paused{false};
-
-    void PauseAudio() {
-        if (!AudioRunning || RetimeWhileRendering) return;
-        Pause = true;
-        while (!Paused.load()) Sleep(0);
-    }
-    void ResumeAudio() {
-        Pause = false;
-        while (AudioRunning && Paused.load()) Sleep(0);
-    }
 
     // figures
     int64_t InstancesMade = 0, StatesCompared = 0, HostileStates = 0, PicturesLoaded = 0, Messages = 0;
@@ -460,9 +445,7 @@ struct TStressRun {
     void LoadState(std::mt19937& R, TInstanceSlot& S, std::vector<uint8_t> Bytes, TStreamMode Mode, uint32_t Limit) {
         RaiseRows(S, PictureRowsOf(Bytes.size() > 68 ? Bytes.data() + 68 : nullptr, Bytes.size() > 68 ? Bytes.size() - 68 : 0, true));
         TStressStream s(std::move(Bytes), Mode, Limit);
-        PauseAudio();
         Call(R, Fn(S.Plug->Ops->SaveLoadState), "SaveLoadState (load)", {U(S.Plug), U(static_cast<IStream*>(&s)), 0});
-        ResumeAudio();
         AfterCall("SaveLoadState");
         if (s.Refs != 1) StressFail("loading a state left the stream's reference count at " + std::to_string(s.Refs));
         Settle(R, S);
@@ -590,9 +573,7 @@ void TStressRun::RunUiStep(std::mt19937& R) {
         gAction = "PM_SetSampleRate";
         const int32_t rates[] = {44100, 48000, 22050, 96000, 8000, 192000, 11025, 0, -1, 1, 2, 3, INT32_MAX, INT32_MIN, 7};
         const int32_t rate = R() % 4 == 0 ? static_cast<int32_t>(R()) : rates[R() % 15];
-        PauseAudio();
         Call(R, Fn(p->Ops->HandleMessage), "HandleMessage", {U(p), U(PM_SetSampleRate), U(static_cast<int32_t>(R())), U(rate)});
-        ResumeAudio();
         ++Messages;
     } else if (pick < 27) {
         gAction = "PM_LoadPicture";
@@ -630,10 +611,7 @@ void TStressRun::RunUiStep(std::mt19937& R) {
                                     PP_FromFraction | PP_Store | PP_UpdateControl, PP_FromEditor | PP_Store, 0,
                                     static_cast<int32_t>(R())};
         const int32_t flags = flagSets[R() % 8];
-        const bool retime = index == 1 && (flags & PP_Store);
-        if (retime) PauseAudio();
         const int32_t back = Param(R, p, index, value, flags);
-        if (retime) ResumeAudio();
         if (index >= 0 && index < 7 && (flags & (PP_Store | PP_Read)) && (back < ParamMin[index] || back > ParamMax[index]))
             StressFail("ProcessParameter gave " + std::to_string(back) + " for parameter " + std::to_string(index));
     } else if (pick < 57) {
@@ -738,11 +716,6 @@ void TStressRun::AudioLoop() {
     std::vector<float> buffer(2 * size_t(MaxBlock) + 64);
     int32_t nextTag = 1;
     while (!Stop.load()) {
-        if (Pause.load()) {
-            Paused = true;
-            while (Pause.load()) Sleep(0);
-            Paused = false;
-        }
         Acquire();
         ++gAudioStep;
         for (TInstanceSlot& s : Slots) {
@@ -844,8 +817,6 @@ bool ParseStressOptions(int Argc, char** Argv, TStressRun& Run, std::string& Err
             if (!o.Value(Run.Dll)) break;
         } else if (name == "--corpus") {
             if (!o.Value(Run.CorpusDir)) break;
-        } else if (name == "--retime-while-rendering") {
-            Run.RetimeWhileRendering = true;
         } else if (name == "--quiet") {
             Run.Quiet = true;
         } else {
