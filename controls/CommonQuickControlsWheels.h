@@ -8,11 +8,10 @@
 
 #include <vector>
 
-#include "controls/CommonQuickControlsWheelMath.h"
 #include "controls/BmpLists.h"
 #include "controls/BtnFrames.h"
 #include "controls/CommonQuickControls.h"
-#include "controls/MyTransBtn.h"
+#include "controls/CommonQuickControlsWheelMath.h"
 #include "controls/QuickRegistry.h"
 
 namespace pixtone {

@@ -10,7 +10,6 @@
 #include "controls/BtnFrames.h"
 #include "controls/CommonQuickControls.h"
 #include "controls/MyTransBtn.h"
-#include "controls/QuickRegistry.h"
 #include "controls/MyTransBtnMath.h"
 #include "platform/vcl/Menus.h"
 #include "toolbox/Numeric.h"

@@ -95,7 +95,7 @@ void TQuickCheckBox::SetDown(bool Value) {
 }
 
 void TCustomQuickBtn::SetOptions(TTransBtnOptions Value) {
-    FOptions = Value & tbAllOptions;
+    FOptions = Value;
     Invalidate();
 }
 

@@ -37,7 +37,6 @@ constexpr TTransBtnOptions tbDownArrow = 1u << 20;
 constexpr TTransBtnOptions tbHighlight = 1u << 21;
 constexpr TTransBtnOptions tbCanEdit = 1u << 22;
 constexpr TTransBtnOptions tbSplitList = 1u << 23;
-constexpr TTransBtnOptions tbAllOptions = (1u << 24) - 1;
 
 // What the constructor sets, and what a form leaves unstored (and so reads back as 0x3200).
 constexpr TTransBtnOptions tbConstructionOptions = tbHasDownGlyph | tbTrashGlyph | tbAutoSize;

@@ -2,6 +2,7 @@
 // accelerators, disabling, the pop-up press, borrowed strips whose owner goes, fades by direct
 // ticks, the editor check box's shrinking, cells past the strip and the framed face's arrow.
 #include "controls/MyTransBtnButtons.h"
+#include "controls/QuickTimers.h"
 #include "tests/controls/WheelsFixture.h"
 
 namespace wheelstest {
@@ -228,6 +229,22 @@ TEST_F(ButtonTest, PopupPressOpensBesideTheButtonAndLooksPressedMeanwhile) {
     Send(WM_RBUTTONUP, 0, 105, 105);
 }
 
+TEST_F(ButtonTest, AQuitPostedWhileTheMenuRanSurvivesTheDiscard) {
+    TBtnProbe* b = Probe();
+    auto* menu = new TFakePopupMenu(Form);
+    b->SetPopupMenu(menu);
+    struct TQuit : TObject {
+        void Post(TObject*) { PostQuitMessage(7); }
+    } quit;
+    menu->Action = TNotifyEvent(&quit, &TQuit::Post);
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, 105, 105);
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "once";
+    Send(WM_RBUTTONUP, 0, 105, 105);
+}
+
 TEST_F(ButtonTest, BeforePopupWithoutMenuDiscardsNothing) {
     TBtnProbe* b = Probe();
     b->PopupAlign = TPopupAlign::Popup_Right;
@@ -384,6 +401,66 @@ TEST_F(ButtonTest, HiddenFadesJumpToTheirEnd) {
     EXPECT_EQ(pic.Pixel(3, 3), CellRGB(1));
     b->SetDown(false);
     EXPECT_EQ(b->FadeLevel(), 0);
+}
+
+TEST_F(ButtonTest, HoverRepaintsOrFadesOnlyWhileTheMouseIsFree) {
+    TBtnProbe* b = Probe(100, 100, 7, 7);
+    b->SetOptions(tbHasDownGlyph | tbHasOnOverGlyph | tbOnOver);
+    GiveStrip(b, 3);
+    TMemPicture pic(7, 7);
+    b->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(b->Hover());
+    PaintControlInto(b, pic.DC());
+    EXPECT_EQ(pic.Pixel(3, 3), CellRGB(2)) << "the hover cell";
+    b->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(b->Hover());
+
+    // FX_OnOver with a blend: entering fades up (here at once, the form being hidden), leaving down;
+    // Down itself no longer picks the cell.
+    b->SetFXType(TFXType::FX_Blend);
+    b->FXWhen = TFXWhen::FX_OnOver;
+    b->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_EQ(b->FadeLevel(), FadeFull);
+    b->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(b->FadeLevel(), 0);
+    b->SetDown(true);
+    EXPECT_EQ(b->FadeLevel(), 0) << "pressing starts no fade";
+    PaintControlInto(b, pic.DC());
+    EXPECT_EQ(pic.Pixel(3, 3), CellRGB(0)) << "the cell follows the level, not Down";
+    b->SetDownImmediate(false);
+
+    // Another window holding the capture: the enter changes the state but starts no fade.
+    HWND thief = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetCapture(thief);
+    b->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(b->Hover());
+    EXPECT_EQ(b->FadeLevel(), 0);
+    ReleaseCapture();
+    DestroyWindow(thief);
+
+    // A disabled button never hovers.
+    b->Perform(CM_MOUSELEAVE, 0, 0);
+    b->SetEnabled(false);
+    b->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_FALSE(b->Hover());
+}
+
+// The multimedia timer refuses to start.
+MMRESULT WINAPI RefuseTimer(UINT, UINT, LPTIMECALLBACK, DWORD_PTR, UINT) { return 0; }
+MMRESULT WINAPI KillNothing(UINT) { return TIMERR_NOERROR; }
+
+TEST_F(ButtonTest, AFadeThatCannotRunJumpsToItsEnd) {
+    TBtnProbe* b = Probe(100, 100, 7, 7);
+    b->SetOptions(tbHasDownGlyph | tbHiddenAnim);
+    GiveStrip(b, 2);
+    b->SetFXType(TFXType::FX_Blend);
+    const TMultimediaTimerApi saved = MultimediaTimerApi;
+    MultimediaTimerApi = {RefuseTimer, KillNothing};
+    b->SetDown(true);
+    MultimediaTimerApi = saved;
+    EXPECT_EQ(b->FadeLevel(), FadeFull);
+    b->FadeTick();  // a stray tick keeps the level in range
+    EXPECT_EQ(b->FadeLevel(), FadeFull);
 }
 
 TEST_F(ButtonTest, EditorCheckBoxShrinksToItsLampAndKeepsItsClickArea) {

@@ -4,6 +4,7 @@
 #include "controls/CommonQuickControls.h"
 #include "controls/MyTransBtn.h"
 #include "controls/QuickRegistry.h"
+#include "controls/QuickTimers.h"
 #include "toolbox/Colors.h"
 
 namespace pixtone {
@@ -23,6 +24,7 @@ public:
         pixtone::RtlInit();
         pixtone::VclInit();
         pixtone::BitmapLibraryInit();
+        pixtone::QuickTimersInit();
         pixtone::QuickRegistryInit();
         pixtone::CommonQuickControlsInit();
         pixtone::MyTransBtnInit();
@@ -31,6 +33,7 @@ public:
         pixtone::MyTransBtnDone();
         pixtone::CommonQuickControlsDone();
         pixtone::QuickRegistryDone();
+        pixtone::QuickTimersDone();
         pixtone::BitmapLibraryDone();
         pixtone::VclDone();
         pixtone::RtlDone();

@@ -153,6 +153,16 @@ TEST_F(DigiWheelTest, NumberWheelFrameComesFromTheParentColour) {
     EXPECT_EQ(pic.Pixel(39, 0), AsRef(parent.Dark));
 }
 
+TEST_F(DigiWheelTest, ColourChangesFixSystemColoursAndRebuildTheShades) {
+    auto* w = Add<TDigiWheel>(20, 20, 40, 20);
+    w->SetColor(clBtnFace);
+    EXPECT_EQ(w->Color(), ColorToRGB(clBtnFace));
+    TShades s;
+    InitShades(s, TColorValue(ColorToRGB(clBtnFace)), 86);
+    EXPECT_EQ(w->Shades.Color, s.Color);
+    EXPECT_EQ(w->Shades.Dark, s.Dark);
+}
+
 TEST_F(DigiWheelTest, PaintBoxOnlyFiresOnPaint) {
     auto* box = new TQuickPaintBox(Form);
     EXPECT_EQ(box->Width(), 64);

@@ -90,7 +90,7 @@ TEST_F(WheelTest, AltClickResetsInOrderAndWithoutDefaultStartsADrag) {
         EXPECT_EQ(GetCapture(), nullptr);
         Send(WM_LBUTTONUP, 0, CX, CY);
     }
-    // Kept as specified: the reset's own mouse-up and the real one.
+    // Both mouse-ups fire: the reset's own and the real one.
     EXPECT_EQ(Log.Events, (std::vector<std::string>{"change", "release", "mouseup", "mouseup"}));
 
     // The middle button resets too; a wheel without default takes the middle press as a press.
@@ -141,8 +141,11 @@ TEST_F(WheelTest, HotSidePressStepsAtOnceAndOnEachRepeatTick) {
     EXPECT_EQ(w->ClientRect(), TRect(0, -4, 29, 33));
     MoveTo(CX, 98, 0);  // the band just above the wheel
     EXPECT_EQ(w->HotSide(), 1);
+    ASSERT_NE(Screen->Cursors(crSelUp), nullptr);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crSelUp));
     MoveTo(CX, 130, 0);
     EXPECT_EQ(w->HotSide(), -1);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crSelDown));
     MoveTo(CX, 97, 0);
     ASSERT_EQ(w->HotSide(), 1);
     const int before = CursorCount();
@@ -158,6 +161,27 @@ TEST_F(WheelTest, HotSidePressStepsAtOnceAndOnEachRepeatTick) {
     EXPECT_EQ(w->Value(), 2048 + 96) << "a late tick after the release changes nothing";
     EXPECT_EQ(Log.Events, (std::vector<std::string>{"change", "change", "change", "release", "mouseup"}));
     EXPECT_EQ(w->GetRepeatInterval(true), 25);
+}
+
+TEST_F(WheelTest, DigitWheelRepeatsAfter250msThenEvery50ms) {
+    auto* w = Add<TDigiWheel>(100, 100, 25, 16);
+    w->SetHotSideY(4);
+    w->Loaded();  // adds wwIncMode
+    w->SetMax(999);
+    w->SetMoveSpeed(4);
+    MoveTo(110, 117, 0);  // the band just below
+    ASSERT_EQ(w->HotSide(), -1);
+    w->SetValue(10);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 110, 117);
+    EXPECT_EQ(w->Value(), 9) << "one step at once, at least one";
+    ASSERT_NE(RepeatTimer, nullptr);
+    EXPECT_TRUE(RepeatTimer->Enabled());
+    EXPECT_EQ(RepeatTimer->Interval(), 250);
+    w->RepeatTick(nullptr);
+    EXPECT_EQ(w->Value(), 8);
+    EXPECT_EQ(RepeatTimer->Interval(), 50);
+    Send(WM_LBUTTONUP, 0, 110, 117);
+    EXPECT_FALSE(RepeatTimer->Enabled()) << "the release stops the repeat";
 }
 
 TEST_F(WheelTest, LinkedWheelFollowsHorizontalMotionAndIsClearedWhenFreed) {
