@@ -146,6 +146,8 @@ public:
     void ChooseItem(TMenuItem* Item, bool CloseIfUnselectable, bool OpenDefault);
     void ExecuteItem(TMenuItem* Item);
     void SubmenuTimerTick(TObject* Sender);
+    // The loop's WM_HELP: the help context of the selected item, else of the levels upwards.
+    void HandleHelp();
 
     int WindowCount() const { return static_cast<int>(WindowStack.size()); }
     TQuickPopupMenuWindow* Windows(int Level) const { return WindowStack[Level]; }
@@ -170,7 +172,6 @@ private:
     void HandleKey(MSG& Msg);
     // True when the message is consumed.
     bool HandleMouse(MSG& Msg);
-    void HandleHelp();
     void AccelSearch(TQuickPopupMenuWindow* Window, int Key);
     TMenuItem* ItemInAdjacentColumn(TQuickPopupMenuWindow* Window, TMenuItem* Item, int Dir);
     void InitButtonState();

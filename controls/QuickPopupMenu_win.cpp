@@ -230,7 +230,8 @@ TQuickPopupMenuWindow* TQuickPopupMenu::WindowAtPoint(int X, int Y) {
 }
 
 bool TQuickPopupMenu::CanSelectItem(TMenuItem* Item) {
-    return Item && Item->Visible() && Item->Enabled() && ItemKind(Item) != 1;
+    // Titled separators are headings, not choices.
+    return Item && Item->Visible() && Item->Enabled() && ItemKind(Item) == 0;
 }
 
 int TQuickPopupMenu::ItemKind(TMenuItem* Item) {
