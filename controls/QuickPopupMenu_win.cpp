@@ -8,8 +8,8 @@
 namespace pixtone {
 
 bool TQuickMenuItem::IsLine() const {
-    if (Flags & qmfNormalCaption) return false;
-    return TMenuItem::IsLine();
+    // Titled separators ("-" and a title) count as lines too.
+    return !(Flags & qmfNormalCaption) && !Caption().empty() && Caption()[0] == '-';
 }
 
 TQuickMenuItemFlags ItemFlags(TMenuItem* Item) {
