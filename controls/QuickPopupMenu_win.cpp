@@ -300,10 +300,10 @@ void TQuickPopupMenu::SubmenuTimerTick(TObject*) {
 }
 
 void TQuickPopupMenu::RunModal() {
-    if (!Running) {
-        RunLoop();
-        StopSubmenuTimer();
-    }
+    if (Running) return;
+    TSafePointer<TQuickPopupMenu> self(this);
+    RunLoop();
+    if (self) StopSubmenuTimer();  // a handler inside the loop may have freed the menu
 }
 
 void TQuickPopupMenu::RunLoop() {

@@ -187,6 +187,29 @@ TEST(MenuMouse, HoverOpensAndClosesSubmenusOnTimerTicks) {
     m->Free();
 }
 
+TEST(MenuLoop, SubmenuOpensBesideItsItem) {
+    TQuickPopupMenu* m = MakeMenu({Item("A"), Item("P", {Item("P1"), Item("P2")})}, nullptr);
+    TScript s;
+    s.Steps = {[](TQuickPopupMenu* M) {
+                   Key(M, VK_UP);
+                   Key(M, VK_RIGHT);
+               },
+               [](TQuickPopupMenu* M) {
+                   ASSERT_EQ(M->WindowCount(), 2);
+                   TQuickPopupMenuWindow* p = M->Windows(0);
+                   TRect r;
+                   p->GetItemRect(p->Selected, r);
+                   POINT pt{r.Right, r.Top};
+                   ClientToScreen(p->Handle(), &pt);
+                   EXPECT_EQ(M->Windows(1)->Left(), pt.x);
+                   EXPECT_EQ(M->Windows(1)->Top(), pt.y - 2);  // its first item level with P
+                   EXPECT_EQ(p->SubmenuItem, p->Selected);
+                   EXPECT_EQ(M->CurrentWindow, p);  // current once the keys or the mouse use it
+               }};
+    EXPECT_TRUE(s.Run(m, 100, 100));
+    m->Free();
+}
+
 TEST(MenuFade, LevelsBelowTheCurrentOne) {
     TQuickPopupMenu* m = MakeMenu({Item("A", {Item("B", {Item("C")})})}, nullptr);
     std::vector<int> faded, plain;
