@@ -30,7 +30,8 @@ void TQuickScrollBox::Notification(TComponent* AComponent, TOperation Operation)
 TNumBar* TQuickScrollBox::CreateScroller() {
     auto* S = New<TNumBar>(this);
     S->SetParent(Parent());
-    S->SetColor(static_cast<TColor>(AdjustBrightnessByLuma(static_cast<TColorValue>(FScrollerColor), 192)));
+    // A system colour is turned into its plain value first: its flag byte is no colour to brighten.
+    S->SetColor(static_cast<TColor>(AdjustBrightnessByLuma(static_cast<TColorValue>(ColorToRGB(FScrollerColor)), 192)));
     S->SetArrowsWidth(ScrollerSize);
     S->SetOptions(static_cast<TNumBarOptions>((S->Options() & ~nbHideArrows) | nbNotPressed));
     S->SetSmoothingTime(350);

@@ -17,6 +17,7 @@
 #include "controls/QuickTimers.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "toolbox/Colors.h"
 
 namespace slidertest {
 
@@ -129,6 +130,7 @@ private:
 class SliderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        InitClampTable();  // the toolbox's load step, for the colour arithmetic
         FSavedTimers = MultimediaTimerApi;
         MultimediaTimerApi = {TFakeTimers::SetEvent, TFakeTimers::KillEvent};
         TFakeTimers::Refuse = false;
