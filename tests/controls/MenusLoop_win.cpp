@@ -2,6 +2,8 @@
 // robustness of the loop against quit requests, re-entry and handlers that free things.
 #include <malloc.h>
 
+#include <stdexcept>
+
 #include "MenusFixture.h"
 
 using namespace menustest;
@@ -288,6 +290,22 @@ TEST(MenuLoop, HooksCloseOnDeactivationAndFrameClicks) {
     }};
     EXPECT_TRUE(s.Run(m));
     EXPECT_EQ(CallWndProcHookHandle, nullptr);
+    m->Free();
+}
+
+TEST(MenuRobustness, IdleHandlerExceptionIsReportedAndTheLoopGoesOn) {
+    struct TErrors : TObject {
+        std::vector<std::string> Messages;
+        void Report(TObject*, const std::exception* E) { Messages.push_back(E ? E->what() : "?"); }
+    } errors;
+    Application->OnException = TExceptionEvent(&errors, &TErrors::Report);
+    TQuickPopupMenu* m = MakeMenu({Item("A")}, nullptr);
+    TScript s;
+    s.Steps = {[](TQuickPopupMenu*) { throw std::runtime_error("idle went wrong"); },
+               [](TQuickPopupMenu* M) { EXPECT_EQ(M->WindowCount(), 1); }};
+    EXPECT_TRUE(s.Run(m));
+    Application->OnException = nullptr;
+    EXPECT_EQ(errors.Messages, (std::vector<std::string>{"idle went wrong"}));
     m->Free();
 }
 

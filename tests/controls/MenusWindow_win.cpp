@@ -144,6 +144,46 @@ TEST(MenuWindow, ItemHeightsAndZones) {
     EXPECT_EQ(l.W->Top(), 100);
 }
 
+struct TOwnerDraw : TObject {
+    std::vector<TOwnerDrawState> States;
+    std::vector<bool> Selected;
+    void Measure(TObject*, TCanvas*, int& Width, int& Height) {
+        Width = 123;
+        Height = 40;
+    }
+    void Advanced(TObject*, TCanvas*, const TRect&, TOwnerDrawState State) { States.push_back(State); }
+    void Simple(TObject*, TCanvas*, const TRect&, bool IsSelected) { Selected.push_back(IsSelected); }
+};
+
+TEST(MenuWindow, ShortCutsAndOwnerDrawnItems) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    TLaidWindow l({Item("Save"), Item("Save"), Item("Own"), DefaultItem("Adv"), Item("Simple")}, 10, 10);
+    TMenuItem* root = l.Menu->Items();
+    root->Items(1)->SetShortCut(ShortCut('S', ssCtrl));
+    TOwnerDraw od;
+    root->Items(2)->OnMeasureItem = TMenuMeasureItemEvent(&od, &TOwnerDraw::Measure);
+    root->Items(3)->OnAdvancedDrawItem = TAdvancedMenuDrawItemEvent(&od, &TOwnerDraw::Advanced);
+    root->Items(3)->OnDrawItem = TMenuDrawItemEvent(&od, &TOwnerDraw::Simple);  // the advanced one wins
+    root->Items(4)->OnDrawItem = TMenuDrawItemEvent(&od, &TOwnerDraw::Simple);
+    root->Items(4)->SetEnabled(false);
+    l.W->LayoutItems(10, 10);
+    EXPECT_EQ(l.R(2).Height(), 40);
+    EXPECT_EQ(l.W->ColumnWidths[0], 123 + 16 + 17);  // the widest: the measured one
+    // The shortcut's text and gap widen an item.
+    l.W->Canvas()->Font()->Assign(l.W->Prop->Font);
+    const int sc = l.W->Canvas()->TextWidth(ShortCutToText(ShortCut('S', ssCtrl)));
+    EXPECT_GT(sc, 0);
+    root->Items(2)->OnMeasureItem = nullptr;
+    l.W->LayoutItems(10, 10);
+    const int plainW = l.W->Canvas()->TextWidth("Save");
+    EXPECT_GE(l.W->ColumnWidths[0], plainW + sc + 20 + 16 + 17 - 2);
+    l.W->Selected = root->Items(3);
+    TDib dib(l.W->ClientWidth(), l.W->ClientHeight());
+    l.W->PaintTo(dib.DC);
+    EXPECT_EQ(od.States, (std::vector<TOwnerDrawState>{odSelected | odDefault}));
+    EXPECT_EQ(od.Selected, (std::vector<bool>{false}));
+}
+
 TEST(MenuWindow, ColumnsBreakMinWidthAndPlacement) {
     TFixedScreen screen(TRect(0, 0, 800, 213));  // 200 pixels for items + scroll bar reserve
     TLaidWindow l(Plain(30), 10, 10);
