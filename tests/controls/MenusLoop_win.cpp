@@ -293,6 +293,29 @@ TEST(MenuLoop, HooksCloseOnDeactivationAndFrameClicks) {
     m->Free();
 }
 
+TEST(MenuMouse, MiddleReleaseAndWindowCloseRequests) {
+    TMessageWindow other;
+    TQuickPopupMenu* m = MakeMenu({Item("P", {Item("P1")}), Item("B")}, nullptr);
+    TScript s;
+    s.Steps = {[](TQuickPopupMenu* M) {
+                   Key(M, VK_DOWN);
+                   Key(M, VK_RIGHT);
+               },
+               [](TQuickPopupMenu* M) {
+                   ASSERT_EQ(M->WindowCount(), 2);
+                   MouseOn(M, 1, M->Windows(1)->Item->Items(0), WM_MBUTTONUP);  // that level closes
+               },
+               [&](TQuickPopupMenu* M) {
+                   EXPECT_EQ(M->WindowCount(), 1);
+                   PostMessageA(other.Handle, WM_CLOSE, 0, 0);  // closes the menu, then reaches the window
+               },
+               [](TQuickPopupMenu* M) { EXPECT_EQ(M->WindowCount(), 0); }};
+    s.Run(m);
+    EXPECT_EQ(m->WindowCount(), 0);
+    EXPECT_TRUE(other.Got(WM_CLOSE));
+    m->Free();
+}
+
 TEST(MenuRobustness, IdleHandlerExceptionIsReportedAndTheLoopGoesOn) {
     struct TErrors : TObject {
         std::vector<std::string> Messages;

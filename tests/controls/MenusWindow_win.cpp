@@ -265,6 +265,25 @@ TEST(MenuWindow, HundredsOfHostCaptionsOfAnyLength) {
     l.W->PaintTo(dib.DC);
 }
 
+TEST(MenuWindow, ScrollerKnobPaint) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    TLaidWindow l(Plain(1), 0, 0);
+    TDib dib(40, 17);
+    TCanvas canvas;
+    canvas.SetHandle(dib.DC);
+    const TColorValue base = static_cast<TColorValue>(ColorToRGB(l.W->ScrollBar->Color()));
+    const struct { int DrawWhat, State; TColorValue Fill; bool Arrow; } cases[] = {
+        {-2, 0, base, false}, {-2, 1, AdjustBrightness(base, 36), false}, {1, 0, base, true}};
+    for (const auto& c : cases) {
+        l.W->ScrollBarPaintKnob(l.W->ScrollBar, &canvas, TRect(0, 0, 40, 17), c.DrawWhat, c.State);
+        EXPECT_EQ(dib.At(0, 0), 0u);
+        EXPECT_EQ(dib.At(39, 16), 0u);
+        EXPECT_EQ(dib.At(3, 3), c.Fill);
+        EXPECT_EQ(dib.At(20, 8) == 0u, c.Arrow) << c.DrawWhat;  // a black arrow at the centre
+    }
+    canvas.SetHandle(nullptr);
+}
+
 TEST(MenuWindow, SingleColumnScrollsAndFitsTheArea) {
     TFixedScreen screen(TRect(0, 0, 300, 100));
     TQuickPopupMenu* m = MakeMenu(Plain(12, "A rather long caption "), nullptr);
