@@ -153,9 +153,9 @@ void TQuickPopupMenu::CloseMenu(TQuickPopupMenuWindow* Window) {
             const size_t i = static_cast<size_t>(it - WindowStack.begin());
             while (WindowStack.size() > i + 1) CloseMenu(WindowStack.back());
             WindowStack.erase(WindowStack.begin() + static_cast<ptrdiff_t>(i));
-            if (CurrentWindow == Window) CurrentWindow = WindowStack.empty() ? nullptr : WindowStack.back();
             if (FirstWindow == Window) FirstWindow = nullptr;
-            Window->ReleaseWindow();
+            Window->ReleaseWindow();  // the level below becomes current
+            if (CurrentWindow == Window) CurrentWindow = WindowStack.empty() ? nullptr : WindowStack.back();
         }
     }
     if (WindowStack.empty() && Running) {

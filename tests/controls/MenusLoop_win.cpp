@@ -229,9 +229,11 @@ TEST(MenuFade, LevelsBelowTheCurrentOne) {
                 Out.push_back(M->Windows(i)->AlphaBlend() ? M->Windows(i)->AlphaBlendValue() : 255);
         };
     };
-    s.Steps = {open, read(faded)};
+    std::vector<int> back;
+    s.Steps = {open, read(faded), [](TQuickPopupMenu* M) { Key(M, VK_ESCAPE); }, read(back)};
     s.Run(m);
     EXPECT_EQ(faded, (std::vector<int>{207, 229, 251}));
+    EXPECT_EQ(back, (std::vector<int>{229, 251}));  // the level below became current
     m->SetOptions(m->Options() & ~poMultiAlphaBlend);
     s.Steps = {open, read(plain)};
     s.Run(m);

@@ -334,7 +334,7 @@ TEST(MenuWindow, ShownWindowStylesHintAndWheel) {
     std::vector<TSpec> specs = Plain(12, "A rather long caption ");
     specs[0].Default = true;
     TQuickPopupMenu* m = MakeMenu(specs, nullptr);
-    m->Items()->Items(0)->SetHint("short|The long hint");
+    m->Items()->Items(0)->SetHint("The long hint");
     Application->SetHint("");
     TScript s;
     s.Steps = {[](TQuickPopupMenu* M) {
@@ -349,6 +349,12 @@ TEST(MenuWindow, ShownWindowStylesHintAndWheel) {
                    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
                    EXPECT_EQ(SendMessageA(w->Handle(), WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
                    EXPECT_NE(GetActiveWindow(), w->Handle());
+                   PostMessageA(w->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+               },
+               [](TQuickPopupMenu* M) {
+                   TQuickPopupMenuWindow* w = M->Windows(0);
+                   EXPECT_EQ(w->ScrollBar->Position(), 120);
+                   M->SetOptions(M->Options() & ~poScrollOnMouseWheel);  // off: the wheel does nothing
                    PostMessageA(w->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
                },
                [](TQuickPopupMenu* M) {
