@@ -34,8 +34,7 @@ TQuickPopupMenu::TQuickPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner) {}
 TQuickPopupMenu::~TQuickPopupMenu() {
     try {
         IncludeState(csDestroying);
-        CloseMenu(nullptr);
-        RemoveHooks();
+        CloseMenu(nullptr);  // removes the hooks when this menu's loop runs
         Running = false;
     } catch (...) {
         ReportPopupException();
@@ -87,7 +86,7 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TComponent*, TMenuItem*) {
     }
     if (self) {
         CloseMenu(nullptr);
-        RemoveHooks();
+        if (ActivePopupMenu == this) RemoveHooks();  // a loop that never ran left them
         if (timer) timer->Free();
         SubmenuTimer = nullptr;
         FPending = nullptr;

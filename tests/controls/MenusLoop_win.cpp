@@ -280,6 +280,8 @@ TEST(MenuLoop, HooksCloseOnDeactivationAndFrameClicks) {
     s.Steps = {[&](TQuickPopupMenu* M) {
         EXPECT_NE(CallWndProcHookHandle, nullptr);
         EXPECT_NE(MouseHookHandle, nullptr);
+        New<TQuickPopupMenu>(nullptr)->Free();  // another menu going leaves the running one's hooks
+        EXPECT_NE(CallWndProcHookHandle, nullptr);
         SendMessageA(other.Handle, WM_ACTIVATEAPP, FALSE, 0);  // seen by the thread's hook
         EXPECT_EQ(M->WindowCount(), 0);
     }};
