@@ -133,7 +133,11 @@ TEST(MenuMouse, IgnoredReleaseMovesAndDoubleClick) {
     TMenuItem* root = m->Items();
     TScript s;
     s.Steps = {[&](TQuickPopupMenu* M) {
-                   M->IgnoreNextUp = true;  // as after a right-button press opened the menu
+                   EXPECT_TRUE(M->IgnoreNextUp);  // the right button was down when it opened
+                   BYTE keys[256];
+                   GetKeyboardState(keys);
+                   keys[VK_RBUTTON] = 0;
+                   SetKeyboardState(keys);
                    MouseOn(M, 0, root->Items(0), WM_RBUTTONUP);
                },
                [&](TQuickPopupMenu* M) {
@@ -150,6 +154,10 @@ TEST(MenuMouse, IgnoredReleaseMovesAndDoubleClick) {
                    MouseOn(M, 0, root->Items(1), WM_LBUTTONDBLCLK);
                }};
     root->Items(2)->Items(0)->SetDefault(true);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_RBUTTON] = 0x80;  // a right-button press opens the menu
+    SetKeyboardState(keys);
     EXPECT_TRUE(s.Run(m));
     Pump();
     EXPECT_EQ(rec.Clicks, (std::vector<std::string>{"P2"}));
