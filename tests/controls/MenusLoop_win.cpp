@@ -388,6 +388,30 @@ TEST(MenuRobustness, SameMenuPoppedUpFromItsOwnLoop) {
     m->Free();
 }
 
+TEST(MenuRobustness, AnotherMenuPoppedUpFromTheLoopClosesTheFirst) {
+    TClickRecorder rec;
+    TQuickPopupMenu* a = MakeMenu({Item("A")}, &rec);
+    TQuickPopupMenu* b = MakeMenu({Item("B")}, &rec);
+    TScript s;
+    s.Steps = {[&](TQuickPopupMenu*) { b->Popup(50, 50); },  // runs b's loop, nested
+               [&](TQuickPopupMenu* M) {
+                   EXPECT_EQ(M, b);
+                   EXPECT_EQ(a->WindowCount(), 0);
+                   EXPECT_EQ(ActivePopupMenu, b);
+                   EXPECT_NE(CallWndProcHookHandle, nullptr);
+                   Key(M, VK_DOWN);
+               },
+               [](TQuickPopupMenu* M) { Key(M, VK_RETURN); }};
+    EXPECT_TRUE(s.Run(a));
+    EXPECT_EQ(ActivePopupMenu, nullptr);
+    EXPECT_EQ(CallWndProcHookHandle, nullptr);
+    EXPECT_FALSE(a->Running);
+    Pump();
+    EXPECT_EQ(rec.Clicks, (std::vector<std::string>{"B"}));
+    a->Free();
+    b->Free();
+}
+
 TEST(MenuRobustness, ComponentAndMenuFreedInsideTheLoop) {
     auto* owner = New<TComponent>(nullptr);
     TQuickPopupMenu* m = MakeMenu({Item("A")}, nullptr);
