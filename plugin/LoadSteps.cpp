@@ -23,6 +23,7 @@ void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
 void InitPlugClassUnit();   // plugin/KN_PlugClass.cpp
 void InitTamberPlugUnit();  // plugin/KN_TamberPlug_win.cpp
 void DoneTamberPlugUnit();
+void SynthResDone();  // editor/SynthRes_win.cpp
 
 namespace {
 
@@ -41,6 +42,7 @@ const TLoadStep kSteps[] = {
     {"WPControl", WPControlInit, WPControlFinal},
     {"KN_PlugClass", InitPlugClassUnit, nullptr},
     {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},
+    {"SynthRes", nullptr, SynthResDone},
 };
 
 int gLoaded = 0;
