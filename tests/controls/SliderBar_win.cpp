@@ -163,6 +163,21 @@ TEST_F(Slider, AbsolutePressAndKnobGrab) {
     }
 }
 
+TEST_F(Slider, VerticalBarWorksAlongY) {
+    TNumBar* b = AddBar(10, 10, 16, 200);
+    b->SetOrientation(TTrackBarOrientation::trVertical);
+    EXPECT_EQ(b->TrackLength(), 198);
+    b->SetPosition(50);
+    EXPECT_EQ(b->Knob()->Top(), 89);
+    EXPECT_EQ(b->Knob()->Left(), 0);
+    Send(b, WM_LBUTTONDOWN, MK_LBUTTON, 8, 111);
+    EXPECT_EQ(b->Position(), 56);
+    Send(b, WM_MOUSEMOVE, MK_LBUTTON, 3, 100);
+    EXPECT_EQ(b->Position(), 50) << "X plays no part";
+    Send(b, WM_LBUTTONUP, 0, 3, 100);
+    EXPECT_EQ(b->KnobDrag(), -1);
+}
+
 TEST_F(Slider, RelocatedDragThroughThePointerSeam) {
     TNumBar* b = AddBar();
     b->MoveSpeed = 4;

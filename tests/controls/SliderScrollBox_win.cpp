@@ -233,6 +233,36 @@ TEST_F(ScrollBox, DragOfBothAxes) {
     ExpectContentAtOffsets();
 }
 
+// The editor's way: the picture display's mouse-down starts the drag while the box's window
+// holds the capture for the display.
+TEST_F(ScrollBox, DragStartedFromTheContentsMouseDown) {
+    struct TStarter : TObject {
+        TQuickScrollBox* Box = nullptr;
+        void Down(TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
+            Box->BeginDragScroll(static_cast<TControl*>(Sender), X, Y);
+        }
+    } starter;
+    starter.Box = Box;
+    Content->OnMouseDown = TMouseEvent(&starter, &TStarter::Down);
+    Box->SetHMax(300);
+    Box->SetVMax(400);
+    Windows();
+    TNumBar* h = Box->HScroller();
+    PointerAt(Box, 20, 20);
+    SendMessageA(Box->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    ASSERT_EQ(h->KnobDrag(), 2);
+    EXPECT_EQ(GetCapture(), h->Handle());
+    PointerAt(Box, 24, 21);
+    SendMessageA(h->Handle(), WM_MOUSEMOVE, MK_LBUTTON, 0);
+    EXPECT_EQ(h->Position(), 8);
+    EXPECT_EQ(Box->VScroller()->Position(), 2);
+    SendMessageA(h->Handle(), WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(h->KnobDrag(), -1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(RelocationPending());
+    EXPECT_EQ(TFakePointer::Shows, 0);
+}
+
 TEST_F(ScrollBox, ScrollByMovesEveryChild) {
     auto* inner = New<TPlainPanel>(Form);
     inner->SetBounds(60, 70, 40, 30);
