@@ -2,6 +2,8 @@
 // the units it uses. Each subsystem contributes one line to the table.
 #include "plugin/LoadSteps.h"
 
+void DragDropDone();  // platform/dragdrop/DropTarget_win.cpp
+
 namespace pixtone {
 
 // --- step functions of each subsystem (declared here, defined in their units) ---
@@ -33,6 +35,7 @@ const TLoadStep kSteps[] = {
     {"toolbox", ToolboxLoadStep, nullptr},
     {"toolbox periphery", PeripheryLoadStep, WindowHelpersUnloadStep},
     {"vcl", VclInit, VclDone},
+    {"DragDrop", nullptr, ::DragDropDone},
     {"pictures", PictureFormatsInit, PictureFormatsDone},
     {"bitmap", BitmapLibraryInit, BitmapLibraryDone},
     {"QuickTimers", QuickTimersInit, QuickTimersDone},
