@@ -8,6 +8,7 @@
 #include "controls/MyTransBtnButtons.h"
 #include "controls/WPControl.h"
 #include "editor/SynthKit.h"
+#include "platform/dragdrop/DropTarget.h"
 #include "platform/vcl/Forms.h"
 
 namespace pixtone {
@@ -35,7 +36,7 @@ public:
     pixtone::TDigiWheel* HeightSelect = nullptr;
     pixtone::TQuickScrollBox* BmpPanel = nullptr;
     pixtone::TQuickPaintBox* BmpDisplay = nullptr;
-    pixtone::TEditorDropTarget* DropFileTarget = nullptr;
+    TDropFileTarget* DropFileTarget = nullptr;
 
     void FormCreate(TObject* Sender);
     // The change handler of the seven parameter controls: tells the host, then the instance.
@@ -47,8 +48,8 @@ public:
     void SynthPanelResize(TObject* Sender);
     void BmpDisplayPaint(TObject* Sender);
     void BmpDisplayMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void DropFileTargetDrop(TObject* Sender, TShiftState Shift, TPoint Point, int& Effect);
-    void DropFileTargetGetDropEffect(TObject* Sender, TShiftState Shift, TPoint Point, int& Effect);
+    void DropFileTargetDrop(TObject* Sender, TShiftState Shift, TPoint Point, int32_t& Effect);
+    void DropFileTargetGetDropEffect(TObject* Sender, TShiftState Shift, TPoint Point, int32_t& Effect);
     void ScaleSelectBeforePopup(TObject* Sender, TPoint& P);
 
 protected:
@@ -57,9 +58,3 @@ protected:
 private:
     bool FInPanelResize = false;
 };
-
-namespace pixtone {
-// Whether a dropped file's extension is among the registered graphic formats: "(*" + its
-// extension in lower case + ")" occurs in Filter.
-bool DropExtensionAccepted(const std::string& FileName, const std::string& Filter);
-}  // namespace pixtone

@@ -1,7 +1,7 @@
 #include "editor/SynthForm.h"
 
 #include "editor/SynthRes.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/dragdrop/DropFiles.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Pictures.h"
 #include "plugin/TestPlug.h"
@@ -74,12 +74,6 @@ TPopupMenu* WheelMenu() { return SynthResModule ? SynthResModule->WheelMenu : nu
 }  // namespace
 
 namespace pixtone {
-
-bool DropExtensionAccepted(const std::string& FileName, const std::string& Filter) {
-    const std::string ext = ExtractFileExt(FileName);
-    if (ext.empty()) return false;
-    return Filter.find("(*" + AnsiLowerCase(ext) + ")") != std::string::npos;
-}
 
 // --- the combo stand-in ---
 
@@ -274,8 +268,14 @@ void TSynthEditorForm::BuildComponents() {
     display->OnMouseDown = TMouseEvent(this, &TSynthEditorForm::BmpDisplayMouseDown);
     BmpDisplay = display;
 
-    auto* drop = new TEditorDropTarget(this);
+    auto* drop = new TDropFileTarget(this);
     drop->SetName("DropFileTarget");
+    drop->DragTypes = dtCopy;
+    drop->GetDataOnEnter = true;
+    drop->ShowImage = true;
+    drop->AutoScroll = false;
+    drop->OptimizedMove = true;
+    drop->AllowAsyncTransfer = false;
     drop->OnDrop = TDropEvent(this, &TSynthEditorForm::DropFileTargetDrop);
     drop->OnGetDropEffect = TDropEvent(this, &TSynthEditorForm::DropFileTargetGetDropEffect);
     DropFileTarget = drop;
@@ -350,16 +350,18 @@ void TSynthEditorForm::BmpDisplayMouseDown(TObject* Sender, TMouseButton, TShift
     if (Plug && c) BmpPanel->BeginDragScroll(c, X, Y);
 }
 
-void TSynthEditorForm::DropFileTargetGetDropEffect(TObject*, TShiftState, TPoint, int& Effect) {
-    if (!Plug || DropFileTarget->Files.empty()) return;
+void TSynthEditorForm::DropFileTargetGetDropEffect(TObject*, TShiftState, TPoint, int32_t& Effect) {
+    if (!Plug || DropFileTarget->Files().empty()) return;
     std::string filter;
     GetGraphicFilter(filter);
-    if (!DropExtensionAccepted(DropFileTarget->Files.front(), filter)) Effect = 0;
+    if (!dropfiles::FilterAcceptsFile(filter, DropFileTarget->Files().front())) Effect = 0;
 }
 
-void TSynthEditorForm::DropFileTargetDrop(TObject*, TShiftState, TPoint, int&) {
-    if (!Plug || DropFileTarget->Files.empty()) return;
-    Plug->LoadPictureFile(DropFileTarget->Files.front());
+void TSynthEditorForm::DropFileTargetDrop(TObject*, TShiftState, TPoint, int32_t&) {
+    if (!Plug || DropFileTarget->Files().empty()) return;
+    // A copy: loading may pump messages, and the list belongs to the target.
+    const std::string first = DropFileTarget->Files().front();
+    Plug->LoadPictureFile(first);
 }
 
 void TSynthEditorForm::ScaleSelectBeforePopup(TObject*, TPoint& P) {

@@ -1,7 +1,6 @@
 // Pieces of the kit the editor places that are not in the tree yet, as small stand-ins with the
-// interface the editor expects of them: the combo button (a selector over a list of lines), the
-// shared menu look's colour and minimum width, and the file drop target. Each goes when the
-// real one lands.
+// interface the editor expects of them: the combo button (a selector over a list of lines) and
+// the shared menu look's colour and minimum width. Each goes when the real one lands.
 #pragma once
 
 #include <windows.h>
@@ -37,22 +36,6 @@ public:
 
 private:
     std::vector<std::string> FItems;
-};
-
-using TDropEvent = TMethod<void(TObject* Sender, TShiftState Shift, TPoint Point, int& Effect)>;
-
-// Files dropped from the shell on a window.
-class TEditorDropTarget : public TComponent {
-public:
-    explicit TEditorDropTarget(TComponent* AOwner) : TComponent(AOwner) {}
-    void Register(TWinControl* Target) { FTarget = Target; }
-    TWinControl* Target() const { return FTarget; }
-    std::vector<std::string> Files;
-    TDropEvent OnDrop;
-    TDropEvent OnGetDropEffect;
-
-private:
-    TWinControl* FTarget = nullptr;
 };
 
 }  // namespace pixtone

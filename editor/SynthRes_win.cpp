@@ -3,6 +3,7 @@
 #include "editor/SynthForm.h"
 #include "plugin/KN_TamberPlug.h"
 #include "plugin/TestPlug.h"
+#include "resources/Artwork.h"
 #include "toolbox/WindowHelpers.h"
 
 using namespace pixtone;
@@ -21,13 +22,13 @@ namespace {
 struct TStripSetting {
     TDIBmpList* TSynthResModule::*Field;
     const char* Name;
-    int DefaultWidth, DefaultHeight;
+    int DefaultWidth, DefaultHeight, Cells;
 };
 
 const TStripSetting kStrips[] = {
-    {&TSynthResModule::BigLEDIL, "BigLEDIL", 7, 7},
-    {&TSynthResModule::DigitsIL, "DigitsIL", 7, 11},
-    {&TSynthResModule::BtnsIL, "BtnsIL", 35, 24},
+    {&TSynthResModule::BigLEDIL, "BigLEDIL", 7, 7, 2},
+    {&TSynthResModule::DigitsIL, "DigitsIL", 7, 11, 11},
+    {&TSynthResModule::BtnsIL, "BtnsIL", 35, 24, 6},
 };
 
 // The editor form and instance behind the menu's pop-up component, when it is a parameter
@@ -71,6 +72,9 @@ void TSynthResModule::BuildComponents() {
         list->SetName(s.Name);
         list->SetDefaultWidth(s.DefaultWidth);
         list->SetDefaultHeight(s.DefaultHeight);
+        // A missing strip leaves the list empty: its controls draw without glyphs.
+        LoadArtworkStrip(s.Name, *list->Glyph());
+        list->Glyph()->SetILCount(s.Cells);
         this->*s.Field = list;
     }
 }

@@ -2,6 +2,12 @@
 // the height control, the picture area's size, the wallpaper, drops and the clipboard.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <ole2.h>
+#include <shellapi.h>
+
+#include <cstring>
+
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Pictures.h"
 #include "tests/editor/EditorFixture.h"
@@ -277,8 +283,7 @@ TEST(EditorForm, HandlersWithoutAnInstanceDoNothing) {
     f->PasteBtnClick(f->PasteBtn);
     f->PasteBtnClick(f->CopyBtn);
     f->OpenBtnClick(f->OpenBtn);
-    int effect = 1;
-    f->DropFileTarget->Files = {"a.bmp"};
+    int32_t effect = 1;
     f->DropFileTargetGetDropEffect(f->DropFileTarget, 0, TPoint(), effect);
     f->DropFileTargetDrop(f->DropFileTarget, 0, TPoint(), effect);
     TPoint p(10, 10);
@@ -303,52 +308,130 @@ TEST(EditorForm, ScaleMenuOpensOnePixelLeftAndTwoWider) {
     EditorMenuLook().MinWidth = 0;
 }
 
-// --- the drop check ---
+// --- dropped files, through the target's IDropTarget as OLE's drag loop calls it ---
 
-struct TDropRow {
-    const char* File;
-    bool Accepted;
-};
-const TDropRow kDrops[] = {
-    {"photo.PNG", true}, {"C:\\pics\\a.bmp", true}, {"x.jpg", true}, {"x.JPEG", true}, {"icon.ico", true},
-    {"notes.txt", false}, {"noext", false}, {"dir.d\\noext", false}, {"a.bmp;", false},
-};
-
-TEST(EditorDrop, ExtensionIsCheckedInLowerCaseAgainstTheRegisteredFormats) {
-    TRecordingHost host;
-    TEditorInstance a(host, 10);
-    TSynthEditorForm& f = a.Form();
-    for (const TDropRow& r : kDrops) {
-        SCOPED_TRACE(r.File);
-        f.DropFileTarget->Files = {r.File};
-        int effect = 1;  // copy, as the target proposes
-        f.DropFileTarget->OnGetDropEffect(f.DropFileTarget, 0, TPoint(), effect);
-        EXPECT_EQ(effect, r.Accepted ? 1 : 0);
+// A drag source's data: a CF_HDROP block of ANSI names.
+class TFileData final : public IDataObject {
+public:
+    explicit TFileData(const std::vector<std::string>& Names) : Block(20, 0) {
+        Block[0] = 20;
+        for (const std::string& n : Names) Block.insert(Block.end(), n.c_str(), n.c_str() + n.size() + 1);
+        Block.push_back(0);
     }
-    // An empty list is left as proposed (nothing to check).
-    f.DropFileTarget->Files.clear();
-    int effect = 1;
-    f.DropFileTarget->OnGetDropEffect(f.DropFileTarget, 0, TPoint(), effect);
-    EXPECT_EQ(effect, 1);
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Riid, void** Obj) override {
+        if (IsEqualIID(Riid, IID_IUnknown) || IsEqualIID(Riid, IID_IDataObject)) {
+            *Obj = this;
+            return S_OK;
+        }
+        *Obj = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* F, STGMEDIUM* M) override {
+        if (QueryGetData(F) != S_OK) return DV_E_FORMATETC;
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, Block.size());
+        memcpy(GlobalLock(h), Block.data(), Block.size());
+        GlobalUnlock(h);
+        M->tymed = TYMED_HGLOBAL;
+        M->hGlobal = h;
+        M->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* F) override {
+        return F && F->cfFormat == CF_HDROP && (F->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+private:
+    std::vector<uint8_t> Block;
+};
+
+// The target registers a new window from a posted message.
+void PumpMessages() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
 }
 
-TEST(EditorDrop, ThreeFilesLoadOnlyTheFirst) {
-    TRecordingHost host;
-    TEditorInstance a(host, 13);
-    const std::string dir = TempFolder("drop");
-    WriteBmp(dir + "one.bmp", 17, 9);
-    WriteBmp(dir + "two.bmp", 31, 12);
-    WriteBmp(dir + "three.bmp", 40, 14);
-    TSynthEditorForm& f = a.Form();
-    f.DropFileTarget->Files = {dir + "one.bmp", dir + "two.bmp", dir + "three.bmp"};
-    int effect = 1;
-    f.DropFileTarget->OnDrop(f.DropFileTarget, 0, TPoint(), effect);
-    EXPECT_EQ(a.Plug->PicturePixels.Width, 17);
-    EXPECT_EQ(a.Plug->Rows, 9);
+// Enter, then drop; the effect the target answers to the drop.
+DWORD DragAndDrop(TSynthEditorForm& F, const std::vector<std::string>& Names) {
+    TFileData data(Names);
+    IDropTarget* t = F.DropFileTarget->DropTarget();
+    POINTL pt{5, 5};
+    DWORD effect = DROPEFFECT_COPY;
+    t->DragEnter(&data, MK_LBUTTON, pt, &effect);
+    if (effect == DROPEFFECT_NONE) {
+        t->DragLeave();
+        return effect;
+    }
+    effect = DROPEFFECT_COPY;
+    t->Drop(&data, 0, pt, &effect);
+    return effect;
+}
+
+class EditorDrop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = TempFolder("drop");
+        WriteBmp(Dir + "one.bmp", 17, 9);
+        WriteBmp(Dir + "two.bmp", 31, 12);
+        WriteBmp(Dir + "photo.PNG", 40, 14);  // BMP bytes: the check accepts, the loader refuses
+        WriteBmp(Dir + "notes.txt", 21, 5);
+        WriteBmp(Dir + "noext", 22, 6);
+        // The panel needs its window for the registration.
+        ASSERT_NE(A.Form().SynthPanel->Handle(), nullptr);
+        PumpMessages();
+        ASSERT_NE(A.Form().DropFileTarget->RegisteredWindow(), nullptr);
+    }
+    TRecordingHost Host;
+    TEditorInstance A{Host, 10};
+    std::string Dir;
+};
+
+TEST_F(EditorDrop, PictureExtensionsInAnyCaseAreAcceptedOthersRefused) {
+    EXPECT_EQ(DragAndDrop(A.Form(), {Dir + "photo.PNG"}), static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(A.Plug->Picture, nullptr);  // accepted by the check, but not a PNG
+    EXPECT_EQ(DragAndDrop(A.Form(), {Dir + "notes.txt"}), static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(DragAndDrop(A.Form(), {Dir + "noext"}), static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(A.Plug->Picture, nullptr);
+    EXPECT_EQ(DragAndDrop(A.Form(), {Dir + "one.bmp"}), static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(A.Plug->PicturePixels.Width, 17);
+}
+
+TEST_F(EditorDrop, ThreeFilesLoadOnlyTheFirst) {
+    DragAndDrop(A.Form(), {Dir + "two.bmp", Dir + "one.bmp", Dir + "photo.PNG"});
+    EXPECT_EQ(A.Plug->PicturePixels.Width, 31);
+    EXPECT_EQ(A.Plug->Rows, 12);
     // A file that can't be read leaves the picture.
-    f.DropFileTarget->Files = {dir + "missing.bmp"};
-    f.DropFileTarget->OnDrop(f.DropFileTarget, 0, TPoint(), effect);
-    EXPECT_EQ(a.Plug->PicturePixels.Width, 17);
+    DragAndDrop(A.Form(), {Dir + "missing.bmp"});
+    EXPECT_EQ(A.Plug->PicturePixels.Width, 31);
+}
+
+TEST_F(EditorDrop, RegistrationFollowsThePanelIntoAHostWindowAndBack) {
+    HWND host = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    A.Plug->Ops->HandleMessage(A.Plug, PM_ShowEditor, 0, reinterpret_cast<intptr_t>(host));
+    PumpMessages();
+    TSynthEditorForm& f = A.Form();
+    EXPECT_EQ(GetParent(f.SynthPanel->Handle()), host);
+    EXPECT_EQ(f.DropFileTarget->RegisteredWindow(), f.SynthPanel->Handle());
+    DragAndDrop(f, {Dir + "one.bmp"});
+    EXPECT_EQ(A.Plug->PicturePixels.Width, 17);
+    A.Plug->Ops->HandleMessage(A.Plug, PM_ShowEditor, 0, 0);
+    PumpMessages();
+    EXPECT_EQ(f.DropFileTarget->RegisteredWindow(), f.SynthPanel->Handle());
+    DragAndDrop(f, {Dir + "two.bmp"});
+    EXPECT_EQ(A.Plug->PicturePixels.Width, 31);
+    DestroyWindow(host);
 }
 
 // --- the clipboard ---
