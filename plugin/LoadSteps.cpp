@@ -20,6 +20,7 @@ void QuickRegistryInit(); void QuickRegistryDone();  // controls/QuickRegistry_w
 void CommonQuickControlsInit(); void CommonQuickControlsDone();  // controls/CommonQuickControls_win.cpp
 void MyTransBtnInit(); void MyTransBtnDone();        // controls/MyTransBtn_win.cpp
 void WPControlInit(); void WPControlFinal();        // controls/WPControlForms_win.cpp
+void QuickPopupInit(); void QuickPopupFinal();      // controls/QuickPopupLook_win.cpp
 void PeripheryLoadStep();        // toolbox/PeripheryLoad.cpp
 void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
 void InitPlugClassUnit();   // plugin/KN_PlugClass.cpp
@@ -43,6 +44,7 @@ const TLoadStep kSteps[] = {
     {"CommonQuickControls", CommonQuickControlsInit, CommonQuickControlsDone},
     {"MyTransBtn", MyTransBtnInit, MyTransBtnDone},
     {"WPControl", WPControlInit, WPControlFinal},
+    {"QuickPopup", QuickPopupInit, QuickPopupFinal},
     {"KN_PlugClass", InitPlugClassUnit, nullptr},
     {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},
     {"SynthRes", nullptr, SynthResDone},
