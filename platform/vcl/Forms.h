@@ -94,7 +94,8 @@ public:
     // Runs a modal loop until ModalResult is set or the form closes; the application's idle
     // handling runs whenever the queue is empty. The other windows of the thread are
     // disabled meanwhile. Raises EInvalidOperation ("Cannot make a visible window modal")
-    // for a form that is already visible.
+    // for a form that is already visible. A form freed by a handler inside its own loop ends
+    // it with mrCancel.
     virtual int ShowModal();
     TModalResult ModalResult() const { return FModalResult; }
     // Setting a result from an idle or timer handler wakes the modal loop.

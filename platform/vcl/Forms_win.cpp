@@ -314,11 +314,13 @@ int TCustomForm::ShowModal() {
     HWND ActiveWindow = GetActiveWindow();
     TTaskWindows Task{Handle(), {}};
     EnumThreadWindows(GetCurrentThreadId(), DisableTaskWindow, reinterpret_cast<LPARAM>(&Task));
+    // A handler inside the loop may free the form: nothing of it is touched afterwards.
+    TSafePointer<TCustomForm> Self(this);
     auto Restore = [&] {
         for (HWND W : Task.Disabled)
             if (IsWindow(W)) EnableWindow(W, TRUE);
         if (ActiveWindow && IsWindow(ActiveWindow)) SetActiveWindow(ActiveWindow);
-        FModal = false;
+        if (Self) FModal = false;
     };
     int Result = mrNone;
     try {
@@ -326,6 +328,10 @@ int TCustomForm::ShowModal() {
         FModalResult = mrNone;
         do {
             Application->HandleMessage();
+            if (!Self) {
+                Restore();
+                return mrCancel;
+            }
             if (Application->Terminated()) {
                 FModalResult = mrCancel;
             } else if (FModalResult != mrNone) {
@@ -333,7 +339,11 @@ int TCustomForm::ShowModal() {
                 TCloseAction Action = TCloseAction::caNone;
                 if (CloseQuery()) {
                     Action = TCloseAction::caHide;
-                    DoClose(Action);
+                    if (Self) DoClose(Action);
+                }
+                if (!Self) {
+                    Restore();
+                    return mrCancel;
                 }
                 if (Action == TCloseAction::caNone) FModalResult = mrNone;
                 else if (Action == TCloseAction::caFree) Release();
@@ -342,7 +352,7 @@ int TCustomForm::ShowModal() {
         Result = FModalResult;
         Hide();
     } catch (...) {
-        Guarded(this, [&] { Hide(); });
+        if (Self) Guarded(this, [&] { Hide(); });
         Restore();
         throw;
     }

@@ -451,4 +451,69 @@ TEST_F(ContractsTest, QuietFormsDoNotTakeTheActivation) {
     Popup->Free();
 }
 
+LRESULT CALLBACK FirstProc(HWND W, UINT M, WPARAM Wp, LPARAM Lp) { return M == WM_APP ? 1 : DefWindowProcA(W, M, Wp, Lp); }
+LRESULT CALLBACK SecondProc(HWND W, UINT M, WPARAM Wp, LPARAM Lp) { return M == WM_APP ? 2 : DefWindowProcA(W, M, Wp, Lp); }
+
+TEST(WindowHelpers, AClassLeftWithAnotherProcedureIsReplacedAndUtilityWindowsCatch) {
+    WNDCLASSA C = {};
+    C.lpfnWndProc = FirstProc;
+    C.lpszClassName = "PixtoneContractClass";
+    RegisterWindowClass(C, false);
+    EXPECT_EQ(C.hInstance, ModuleInstance());
+    RegisterWindowClass(C, false);  // the same again: kept
+    C.lpfnWndProc = SecondProc;      // as after a reload of the library at another address
+    RegisterWindowClass(C, false);
+    HWND W = CreateWindowExA(0, "PixtoneContractClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, ModuleInstance(), nullptr);
+    ASSERT_NE(W, nullptr);
+    EXPECT_EQ(SendMessageA(W, WM_APP, 0, 0), 2);
+    DestroyWindow(W);
+    UnregisterClassA("PixtoneContractClass", ModuleInstance());
+
+    struct TCtx {
+        int Calls = 0;
+    } Ctx;
+    auto Proc = [](void* P, HWND Wnd, UINT Msg, WPARAM Wp, LPARAM Lp) -> LRESULT {
+        if (Msg == WM_APP) {
+            ++static_cast<TCtx*>(P)->Calls;
+            throw Exception("from a utility window");
+        }
+        return DefWindowProcA(Wnd, Msg, Wp, Lp);
+    };
+    TExceptionEvent Old = Application->OnException;
+    struct TSink : TObject {
+        int Seen = 0;
+        void On(TObject*, const std::exception*) { ++Seen; }
+    } Sink;
+    Application->OnException = TExceptionEvent(&Sink, &TSink::On);
+    HWND U = AllocateHWnd(Proc, &Ctx, true);
+    EXPECT_EQ(SendMessageA(U, WM_APP, 0, 0), 0);
+    EXPECT_EQ(Ctx.Calls, 1);
+    EXPECT_EQ(Sink.Seen, 1);
+    DeallocateHWnd(U);
+    EXPECT_FALSE(IsWindow(U));
+    DeallocateHWnd(U);  // a dead handle does nothing
+    Application->OnException = Old;
+}
+
+TEST(Forms, AFormFreedInsideItsOwnModalLoopEndsTheLoop) {
+    struct TKiller : TObject {
+        TForm* Victim = nullptr;
+        void Idle(TObject*, bool& Done) {
+            Done = false;
+            if (!Victim) return;
+            TForm* F = Victim;
+            Victim = nullptr;
+            F->DestroyHandle();  // gone without hiding first (slow under Wine)
+            F->Free();
+        }
+    } K;
+    auto* F = New<TForm>(nullptr);
+    F->SetBounds(10, 10, 50, 50);
+    K.Victim = F;
+    Application->OnIdle = TIdleEvent(&K, &TKiller::Idle);
+    EXPECT_EQ(F->ShowModal(), mrCancel);
+    Application->OnIdle = nullptr;
+    EXPECT_EQ(K.Victim, nullptr);
+}
+
 }  // namespace
