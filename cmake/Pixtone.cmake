@@ -5,6 +5,9 @@ set(PIXTONE_ROOT ${CMAKE_SOURCE_DIR})
 set(PIXTONE_DIST_DIR ${CMAKE_BINARY_DIR}/dist CACHE PATH "Folder that receives Pixtone.dll and its data")
 file(MAKE_DIRECTORY ${PIXTONE_DIST_DIR})
 include_directories(${CMAKE_SOURCE_DIR})
+# a * b + c stays two roundings wherever FMA is enabled: the voice engine's loops match the
+# plain reference bit for bit.
+add_compile_options(-ffp-contract=off)
 
 if(PIXTONE_WINDOWS)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT)

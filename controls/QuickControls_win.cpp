@@ -14,19 +14,6 @@ namespace pixtone {
 
 namespace {
 
-// SaveDC / RestoreDC around one child or one capture, also when the painting throws.
-class TSavedDC {
-public:
-    explicit TSavedDC(HDC DC) : FDC(DC), FSaved(SaveDC(DC)) {}
-    ~TSavedDC() { RestoreDC(FDC, FSaved); }
-    TSavedDC(const TSavedDC&) = delete;
-    TSavedDC& operator=(const TSavedDC&) = delete;
-
-private:
-    HDC FDC;
-    int FSaved;
-};
-
 void FillWithColor(HDC DC, const TRect& R, TColor Color) {
     HBRUSH B = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color)));
     if (!B) return;

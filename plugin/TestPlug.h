@@ -65,19 +65,13 @@ static_assert(sizeof(TVoiceState) % alignof(TPartial) == 0);
 
 // The inner loops (Count >= 1 frames of interleaved left and right singles). Each returns the
 // partial's new phase and stores the running amplitudes back. The *Scalar versions are the
-// plain reference the vectorised ones must match bit for bit.
+// plain reference that every faster loop must match bit for bit. The block loops over all
+// partials of a voice, and their choice, are in TestPlugVoicesLoops.h.
 uint32_t RenderPartialSet(TPartial* Partial, const float* Wave, int32_t Count, float* Dest);
 uint32_t RenderPartialAdd(TPartial* Partial, const float* Wave, int32_t Count, float* Dest);
 uint32_t RenderPartialSetScalar(TPartial* Partial, const float* Wave, int32_t Count, float* Dest);
 uint32_t RenderPartialAddScalar(TPartial* Partial, const float* Wave, int32_t Count, float* Dest);
-// The pair RenderVoice uses: the vectorised loops, or (for comparison in benchmarks) the plain ones.
 using TPartialLoop = uint32_t (*)(TPartial* Partial, const float* Wave, int32_t Count, float* Dest);
-struct TPartialLoops {
-    TPartialLoop Set;
-    TPartialLoop Add;
-};
-extern TPartialLoops PartialLoops;
-void UsePlainPartialLoops(bool Plain);
 
 // Multiplies every frame by the waveform at the grain phase; returns the new grain phase.
 uint32_t ApplyGrain(uint32_t Phase, uint32_t Step, int32_t Count, const float* Wave, float* Dest);
@@ -95,6 +89,20 @@ struct TVoiceList {
 
     void Append(TVoiceState* V);
     void Remove(TVoiceState* V);
+};
+
+// The instance's shared words that one column update or step computation works from. The
+// user-interface thread stores them one after another while voices render, so each is read
+// once, up front: a store landing halfway through must not pair a long column with a short
+// column's slope.
+struct TColumnInputs {
+    int32_t ColumnLength;
+    int32_t Range;       // Params[0]
+    int32_t Scale;       // Params[2]
+    int32_t Blue;        // Params[3]
+    int32_t Repeat;      // Params[5]
+    int32_t SampleRate;
+    float BaseStep;
 };
 
 class TTestPlug : public TTamberPlinkyPlug {
@@ -116,6 +124,10 @@ public:
     // no-pitch marker at its next render. Replaces a walk over the voice list from the
     // user-interface thread while the audio thread may add or free voices.
     uint32_t StepsEpoch = 0;
+    // Tests only: called inside every column update right after its inputs are read, to land a
+    // store exactly between the reads. Null otherwise.
+    void (*ColumnSeam)(void* Context) = nullptr;
+    void* ColumnSeamContext = nullptr;
 
     // First phase: fields only. Create() runs the construction steps that need the class library.
     TTestPlug(int32_t AInstanceId, TPlinkyHost* AHost);
@@ -127,8 +139,11 @@ public:
     TVoiceState* CreateVoice(const TVoiceParams* VoiceParams, int32_t HostVoiceTag);
     int32_t RenderVoice(TVoiceState* Voice, float* Dest, int32_t Length);
     void FreeVoice(TVoiceState* Voice);
-    void ComputeSteps(TVoiceState* Voice) const;
-    void NextColumn(TVoiceState* Voice) const;
+    TColumnInputs ReadColumnInputs() const;
+    void ComputeSteps(TVoiceState* Voice) const { ComputeSteps(Voice, ReadColumnInputs()); }
+    void ComputeSteps(TVoiceState* Voice, const TColumnInputs& In) const;
+    void NextColumn(TVoiceState* Voice) const { NextColumn(Voice, ReadColumnInputs()); }
+    void NextColumn(TVoiceState* Voice, const TColumnInputs& In) const;
 
     // --- parameters ---
     // Clamps into the parameter's range and stores it with its side effects (Index 0..6).

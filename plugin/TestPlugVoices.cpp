@@ -1,7 +1,5 @@
 // The voice engine: voice creation, rendering and freeing, the per-column and per-pitch updates,
 // and the inner loops. Runs on the host's audio thread: no allocation but the voice block, no lock.
-#include <emmintrin.h>
-
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "platform/rtl/Random.h"
 #include "plugin/Relaxed.h"
 #include "plugin/TestPlug.h"
+#include "plugin/TestPlugVoicesLoops.h"
 #include "toolbox/Numeric.h"
 
 namespace pixtone {
@@ -27,82 +26,29 @@ int32_t Clamp64(int64_t X, int32_t Lo, int32_t Hi) {
 
 bool NonZeroBits(float X) { return std::bit_cast<uint32_t>(X) != 0; }
 
-// Stereo pair of doubles: lane 0 left, lane 1 right; the same IEEE operations as the scalar
-// loop, so both give identical samples.
-template <bool Add>
-uint32_t RenderPartialSse2(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    uint32_t phase = Partial->Phase;
-    const uint32_t offset = Partial->RightOffset;
-    const uint32_t step = Partial->Step;
-    __m128d amp = _mm_set_pd(Partial->RightAmp, Partial->LeftAmp);
-    const __m128d delta = _mm_set_pd(Partial->RightDelta, Partial->LeftDelta);
-    for (int32_t k = 0; k < Count; ++k) {
-        const __m128d w = _mm_set_pd(Wave[(phase + offset) >> 18], Wave[phase >> 18]);
-        __m128d s = _mm_mul_pd(w, amp);
-        if constexpr (Add) {
-            const __m128 old = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Dest)));
-            s = _mm_add_pd(_mm_cvtps_pd(old), s);
-        }
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(Dest), _mm_castps_si128(_mm_cvtpd_ps(s)));
-        amp = _mm_add_pd(amp, delta);
-        phase += step;
-        Dest += 2;
-    }
-    Partial->LeftAmp = static_cast<float>(_mm_cvtsd_f64(amp));
-    Partial->RightAmp = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(amp, amp)));
-    return phase;
+// TTamberPlinkyPlug::CentsToStep and HzToStep at rates read once per update.
+uint32_t RoundLow32(double X) {
+    if (!(X == X) || X >= 9.2e18 || X <= -9.2e18) return 0;
+    int64_t i = static_cast<int64_t>(X);
+    const double frac = X - static_cast<double>(i);
+    if (frac > 0.5 || (frac == 0.5 && (i & 1) != 0))
+        ++i;
+    else if (frac < -0.5 || (frac == -0.5 && (i & 1) != 0))
+        --i;
+    return static_cast<uint32_t>(static_cast<uint64_t>(i));
 }
 
-template <bool Add>
-uint32_t RenderPartialPlain(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    uint32_t phase = Partial->Phase;
-    const uint32_t offset = Partial->RightOffset;
-    const uint32_t step = Partial->Step;
-    double left = Partial->LeftAmp;
-    double right = Partial->RightAmp;
-    const double leftDelta = Partial->LeftDelta;
-    const double rightDelta = Partial->RightDelta;
-    for (int32_t k = 0; k < Count; ++k) {
-        const double l = static_cast<double>(Wave[phase >> 18]) * left;
-        const double r = static_cast<double>(Wave[(phase + offset) >> 18]) * right;
-        if constexpr (Add) {
-            Dest[0] = static_cast<float>(Dest[0] + l);
-            Dest[1] = static_cast<float>(Dest[1] + r);
-        } else {
-            Dest[0] = static_cast<float>(l);
-            Dest[1] = static_cast<float>(r);
-        }
-        right += rightDelta;
-        left += leftDelta;
-        phase += step;
-        Dest += 2;
-    }
-    Partial->LeftAmp = static_cast<float>(left);
-    Partial->RightAmp = static_cast<float>(right);
-    return phase;
+uint32_t StepForCents(int32_t Cents, float BaseStep) {
+    const double ratio = std::exp(static_cast<double>(Cents) * static_cast<double>(LoadRelaxed(CentsFactor)));
+    return RoundLow32(ratio * static_cast<double>(BaseStep));
+}
+
+uint32_t StepForHz(int32_t Hz, int32_t Rate) {
+    if (Rate <= 0 || Hz < 0) return 0;
+    return static_cast<uint32_t>((static_cast<uint64_t>(Hz) << 32) / static_cast<uint64_t>(Rate));
 }
 
 }  // namespace
-
-uint32_t RenderPartialSet(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    return RenderPartialSse2<false>(Partial, Wave, Count, Dest);
-}
-uint32_t RenderPartialAdd(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    return RenderPartialSse2<true>(Partial, Wave, Count, Dest);
-}
-uint32_t RenderPartialSetScalar(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    return RenderPartialPlain<false>(Partial, Wave, Count, Dest);
-}
-uint32_t RenderPartialAddScalar(TPartial* Partial, const float* Wave, int32_t Count, float* Dest) {
-    return RenderPartialPlain<true>(Partial, Wave, Count, Dest);
-}
-
-TPartialLoops PartialLoops = {&RenderPartialSet, &RenderPartialAdd};
-
-void UsePlainPartialLoops(bool Plain) {
-    PartialLoops = Plain ? TPartialLoops{&RenderPartialSetScalar, &RenderPartialAddScalar}
-                         : TPartialLoops{&RenderPartialSet, &RenderPartialAdd};
-}
 
 uint32_t ApplyGrain(uint32_t Phase, uint32_t Step, int32_t Count, const float* Wave, float* Dest) {
     for (int32_t k = 0; k < Count; ++k) {
@@ -172,47 +118,58 @@ void TTestPlug::FreeVoice(TVoiceState* Voice) {
     ::operator delete(Voice, std::align_val_t{16});
 }
 
-void TTestPlug::ComputeSteps(TVoiceState* Voice) const {
+TColumnInputs TTestPlug::ReadColumnInputs() const {
+    TColumnInputs in;
+    in.ColumnLength = LoadRelaxed(ColumnLength);
+    in.Range = LoadRelaxed(Params[0]);
+    in.Scale = LoadRelaxed(Params[2]);
+    in.Blue = LoadRelaxed(Params[3]);
+    in.Repeat = LoadRelaxed(Params[5]);
+    in.SampleRate = LoadRelaxed(SampleRate);
+    in.BaseStep = LoadRelaxed(BaseStep);
+    return in;
+}
+
+void TTestPlug::ComputeSteps(TVoiceState* Voice, const TColumnInputs& In) const {
     TPartial* partials = Voice->Partials();
     const int32_t rows = Voice->Rows;
     const int64_t r1 = rows - 1;
     const int64_t d = r1 * 512;
-    const int64_t range = LoadRelaxed(Params[0]);
+    const int64_t range = In.Range;
     const int64_t pitch = Voice->Pitch;
-    const int32_t scale = LoadRelaxed(Params[2]);
-    if (scale == 0) {  // Log
+    if (In.Scale == 0) {  // Log
         for (int32_t i = 0; i < rows; ++i) {
             const int64_t c = (2 * i - r1) * partials[i].Spread * range / d;
-            partials[i].Step = CentsToStep(Clamp64(pitch - c, -4800, 4800));
+            partials[i].Step = StepForCents(Clamp64(pitch - c, -4800, 4800), In.BaseStep);
         }
-    } else if (scale == 1 || scale == 2) {  // Linear, Harmonics
-        int32_t q = LoadRelaxed(SampleRate) / 4;
-        const int64_t p = scale == 2 ? pitch - 2400 : pitch;
+    } else if (In.Scale == 1 || In.Scale == 2) {  // Linear, Harmonics
+        int32_t q = In.SampleRate / 4;
+        const int64_t p = In.Scale == 2 ? pitch - 2400 : pitch;
         const int32_t f = IntMax(IntMin(RoundInt(std::exp(static_cast<double>(p) * LnCent) * ReferenceHz), q), 1);
         q = q / f * f;
-        if (scale == 1) {
+        if (In.Scale == 1) {
             const int64_t h = range * 3 / 2;
             for (int32_t i = 0; i < rows; ++i) {
                 const int64_t freq = f - (2 * i - r1) * partials[i].Spread * h / d;
                 partials[i].Frequency = Clamp64(freq, INT_MIN, INT_MAX);
-                partials[i].Step = HzToStep(IntClamp(partials[i].Frequency, 40, q));
+                partials[i].Step = StepForHz(IntClamp(partials[i].Frequency, 40, q), In.SampleRate);
             }
         } else {
             for (int32_t i = 0; i < rows; ++i) {
                 const int64_t freq = (9 - partials[i].Spread / 32) * (static_cast<int64_t>(rows - i) * f);
                 partials[i].Frequency = Clamp64(freq, INT_MIN, INT_MAX);
-                partials[i].Step = HzToStep(IntClamp(partials[i].Frequency, 40, q));
+                partials[i].Step = StepForHz(IntClamp(partials[i].Frequency, 40, q), In.SampleRate);
             }
         }
     }
     // Any other scale value: the steps stay as they are.
 }
 
-void TTestPlug::NextColumn(TVoiceState* Voice) const {
-    const int32_t scale = LoadRelaxed(Params[2]);
+void TTestPlug::NextColumn(TVoiceState* Voice, const TColumnInputs& In) const {
+    if (ColumnSeam) ColumnSeam(ColumnSeamContext);
     int32_t cutOff = INT_MAX;
-    if (scale == 2) {
-        const float x = AsSingle(LoadRelaxed(Params[0]) * (1.0 / 9600.0));
+    if (In.Scale == 2) {
+        const float x = AsSingle(In.Range * (1.0 / 9600.0));
         cutOff = RoundInt(static_cast<double>(ExpCurve(x, 10.0f)) * 1102.5);
     }
 
@@ -220,7 +177,7 @@ void TTestPlug::NextColumn(TVoiceState* Voice) const {
     const int32_t rows = Voice->Rows;
     int32_t limit = rows;
     if (Voice->Column >= pic.Width) {
-        if (LoadRelaxed(Params[5]) > 0)
+        if (In.Repeat > 0)
             Voice->Column = 0;
         else
             limit = -1;
@@ -229,7 +186,7 @@ void TTestPlug::NextColumn(TVoiceState* Voice) const {
     // Rows and the picture change together under the host's lock, which ends every voice first.
     if (limit > pic.Height) limit = pic.Height;
 
-    const bool blue = LoadRelaxed(Params[3]) > 0;
+    const bool blue = In.Blue > 0;
     const float gain = Gain;
     TPartial* partials = Voice->Partials();
     for (int32_t i = 0; i < rows; ++i) {
@@ -247,9 +204,11 @@ void TTestPlug::NextColumn(TVoiceState* Voice) const {
         }
     }
 
-    ComputeSteps(Voice);
+    ComputeSteps(Voice, In);
 
-    const double inv = LoadRelaxed(InvColumnLength);
+    // The slope and the grain step come from the one length this column runs for (the value
+    // that InvColumnLength holds for it, derived here rather than read a second time).
+    const double inv = AsSingle(1.0 / In.ColumnLength);
     for (int32_t i = 0; i < rows; ++i) {
         TPartial& p = partials[i];
         if (p.Frequency > cutOff) {
@@ -266,7 +225,7 @@ void TTestPlug::NextColumn(TVoiceState* Voice) const {
                        ? -1
                        : 0;
     }
-    Voice->GrainStep = Recip32(static_cast<uint32_t>(LoadRelaxed(ColumnLength)));
+    Voice->GrainStep = Recip32(static_cast<uint32_t>(In.ColumnLength));
 }
 
 int32_t TTestPlug::RenderVoice(TVoiceState* Voice, float* Dest, int32_t Length) {
@@ -281,31 +240,25 @@ int32_t TTestPlug::RenderVoice(TVoiceState* Voice, float* Dest, int32_t Length) 
     const int32_t p = RoundInt(hostPitch);
     if (p != Voice->Pitch) {
         Voice->Pitch = p;
-        ComputeSteps(Voice);
+        ComputeSteps(Voice, ReadColumnInputs());
     }
 
     const float* wave = WaveTable;
+    const TBlockLoop loop = LoadRelaxed(ActiveVoiceLoop);
     const int64_t end = Voice->Position + (Length > 0 ? Length : 0);
     TPartial* partials = Voice->Partials();
     const int32_t rows = Voice->Rows;
     while (Voice->Position < end) {
         if (Voice->Position == Voice->NextColumnAt) {
-            Voice->NextColumnAt += LoadRelaxed(ColumnLength);
+            const TColumnInputs in = ReadColumnInputs();
+            Voice->NextColumnAt += in.ColumnLength;
             Voice->Column += 1;
-            NextColumn(Voice);
+            NextColumn(Voice, in);
         }
         const int32_t n = static_cast<int32_t>((end < Voice->NextColumnAt ? end : Voice->NextColumnAt) - Voice->Position);
         Voice->Position += n;
 
-        const TPartialLoops loops = PartialLoops;
-        partials[0].Phase = loops.Set(&partials[0], wave, n, Dest);
-        for (int32_t i = 1; i < rows; ++i) {
-            TPartial& part = partials[i];
-            if (part.Active != 0)
-                part.Phase = loops.Add(&part, wave, n, Dest);
-            else
-                part.Phase += part.Step * static_cast<uint32_t>(n);
-        }
+        loop(partials, rows, wave, n, Dest);
         if (LoadRelaxed(Params[4]) > 0) Voice->GrainPhase = ApplyGrain(Voice->GrainPhase, Voice->GrainStep, n, wave, Dest);
         Dest += 2 * static_cast<std::ptrdiff_t>(n);
     }

@@ -194,18 +194,16 @@ void TTestPlug::SaveLoadState(TStreamHandle Stream, int32_t Save) {
         TSavedStateHead head;
         for (int i = 0; i < StoredParamCount; ++i) head.Params[i] = LoadRelaxed(Params[i]);
         head.MaxHeight = MaxHeight;
-        std::vector<uint8_t> bmp;
-        // An empty picture travels as an empty picture part.
+        // An empty picture travels as an empty picture part. The BMP goes to the host from
+        // where it was written, without another copy.
+        TMemoryStream ms;
         if (Picture) {
             TBitmap bitmap;
             CopyToBitmap(&bitmap);
-            TMemoryStream ms;
             bitmap.SaveToStream(&ms);
-            const auto* p = static_cast<const uint8_t*>(ms.Memory());
-            bmp.assign(p, p + ms.Size());
         }
         TIStreamWriter w(stream);
-        WriteSavedState(w, head, bmp.data(), static_cast<uint32_t>(bmp.size()));
+        WriteSavedState(w, head, static_cast<const uint8_t*>(ms.Memory()), static_cast<uint32_t>(ms.Size()));
         return;
     }
 
@@ -252,14 +250,33 @@ void TTestPlug::LoadPictureFile(const std::string& FileName) {
 
 TFastBmp* TTestPlug::MakePicture(TBitmap* Bitmap, int32_t Limit) {
     if (!Bitmap || Bitmap->Empty() || Bitmap->Height() < MinPictureRows) return nullptr;
-    // A 24-bit copy of the bitmap, row for row.
-    TBitmap copy;
-    copy.Assign(Bitmap);
-    copy.SetPixelFormat(TPixelFormat::pf24bit);
-    const int w = copy.Width(), h = copy.Height();
+    const int w = Bitmap->Width(), h = Bitmap->Height();
     auto picture = std::make_unique<TFastBmp>();
     picture->SetSize(w, h);
-    for (int y = 0; y < h; ++y) std::memcpy(picture->Scanline(y), copy.ScanLine(y), static_cast<size_t>(w) * 3);
+    const TPixelFormat format = Bitmap->PixelFormat();
+    if (format == TPixelFormat::pf24bit || format == TPixelFormat::pf32bit) {
+        // Files, states and pastes come as 24 or 32 bits (blue, green, red first): read in
+        // place, without a converted copy of a picture that may hold millions of pixels.
+        for (int y = 0; y < h; ++y) {
+            const auto* src = static_cast<const uint8_t*>(Bitmap->ScanLine(y));
+            uint8_t* dst = picture->Scanline(y);
+            if (format == TPixelFormat::pf24bit) {
+                std::memcpy(dst, src, static_cast<size_t>(w) * 3);
+            } else {
+                for (int x = 0; x < w; ++x, src += 4, dst += 3) {
+                    dst[0] = src[0];
+                    dst[1] = src[1];
+                    dst[2] = src[2];
+                }
+            }
+        }
+    } else {
+        // A 24-bit copy of the bitmap, row for row.
+        TBitmap copy;
+        copy.Assign(Bitmap);
+        copy.SetPixelFormat(TPixelFormat::pf24bit);
+        for (int y = 0; y < h; ++y) std::memcpy(picture->Scanline(y), copy.ScanLine(y), static_cast<size_t>(w) * 3);
+    }
     if (h > Limit) {
         auto scaled = std::make_unique<TFastBmp>();
         scaled->SetSize(w, Limit);
@@ -306,8 +323,30 @@ void TTestPlug::CopyToBitmap(TBitmap* Bitmap) const {
         Bitmap->SetSize(0, 0);
         return;
     }
-    Bitmap->SetSize(Picture->Width(), Picture->Height());
-    Picture->Draw(Bitmap->Canvas()->Handle(), 0, 0);
+    const int w = Picture->Width(), h = Picture->Height();
+    Bitmap->SetSize(w, h);
+    const TPixelFormat format = Bitmap->PixelFormat();
+    if (format != TPixelFormat::pf24bit && format != TPixelFormat::pf32bit) {
+        Picture->Draw(Bitmap->Canvas()->Handle(), 0, 0);
+        return;
+    }
+    // The usual screen formats are filled row by row, as a blit would (the fourth byte 0),
+    // without a trip through GDI for a picture that may hold millions of pixels.
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = Picture->Scanline(y);
+        auto* dst = static_cast<uint8_t*>(Bitmap->ScanLine(y));
+        if (format == TPixelFormat::pf24bit) {
+            std::memcpy(dst, src, static_cast<size_t>(w) * 3);
+        } else {
+            for (int x = 0; x < w; ++x, src += 3, dst += 4) {
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+                dst[3] = 0;
+            }
+        }
+    }
+    Bitmap->SetModified(true);
 }
 
 void TTestPlug::PaintPicture(TCanvas* Canvas) const {

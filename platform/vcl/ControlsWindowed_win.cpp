@@ -575,11 +575,11 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
         if (dynamic_cast<TWinControl*>(C) || !C->Visible()) continue;
         RECT R = {C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height()};
         if (!RectVisible(DC, &R)) continue;
-        int Save = SaveDC(DC);
+        // Each child gets the DC as it was, whatever the one before it did to it.
+        TSavedDC Saved(DC);
         MoveWindowOrg(DC, C->Left(), C->Top());
         IntersectClipRect(DC, 0, 0, C->Width(), C->Height());
         C->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-        RestoreDC(DC, Save);
     }
 }
 
@@ -598,7 +598,7 @@ void TWinControl::PaintHandler(TMessage& Message) {
         if (!HasGraphic) {
             PaintWindow(DC);
         } else {
-            int Save = SaveDC(DC);
+            TSavedDC Saved(DC);
             int Clip = SIMPLEREGION;
             for (TControl* C : FControls) {
                 if (dynamic_cast<TWinControl*>(C) || !C->Visible() || !(C->ControlStyle() & csOpaque)) continue;
@@ -606,7 +606,6 @@ void TWinControl::PaintHandler(TMessage& Message) {
                 if (Clip == NULLREGION) break;
             }
             if (Clip != NULLREGION) PaintWindow(DC);
-            RestoreDC(DC, Save);
         }
         PaintControls(DC, nullptr);
     } catch (...) {

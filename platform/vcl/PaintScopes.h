@@ -2,6 +2,7 @@
 // exception in the painting leaves no canvas bound, no DC taken and no bitmap selected.
 //
 //   TCanvasBinding  lock the canvas, bind it to a DC; unbind and unlock at the end
+//   TSavedDC        SaveDC / RestoreDC: origin, clip and attributes come back
 //   TWindowDC       GetDC / ReleaseDC of a window
 //   TBufferDC       an off-screen bitmap for one rectangle of a target DC, drawn in the target's
 //                   coordinates and copied back with BlitTo
@@ -21,6 +22,20 @@ public:
 
 private:
     TCanvas* FCanvas;
+};
+
+class TSavedDC {
+public:
+    explicit TSavedDC(HDC DC) : FDC(DC), FSaved(SaveDC(DC)) {}
+    ~TSavedDC() {
+        if (FSaved) RestoreDC(FDC, FSaved);
+    }
+    TSavedDC(const TSavedDC&) = delete;
+    TSavedDC& operator=(const TSavedDC&) = delete;
+
+private:
+    HDC FDC;
+    int FSaved;
 };
 
 // DC() is null when GetDC failed.

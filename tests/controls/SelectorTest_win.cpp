@@ -10,6 +10,7 @@
 
 #include "controls/CommonQuickControls.h"
 #include "platform/vcl/Forms.h"
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -278,6 +279,23 @@ TEST(SelectorCursors, AreScreenCursors128To130WithTheirHotSpotAndShape) {
             EXPECT_EQ(Rows[C.Last].substr(8, 5), " ... ");
         }
     }
+}
+
+TEST(SelectorCursors, TravelInsideTheLibrary) {
+    std::string Dll = testpaths::DistPath("Pixtone.dll");
+    HMODULE M = LoadLibraryA(Dll.c_str());
+    ASSERT_NE(M, nullptr) << Dll;
+    for (const char* Name : {"SELDOWN", "SELUPDOWN", "SELUP"}) {
+        HCURSOR C = LoadCursorA(M, Name);
+        ASSERT_NE(C, nullptr) << Name;
+        ICONINFO Info = {};
+        ASSERT_TRUE(GetIconInfo(C, &Info)) << Name;
+        EXPECT_EQ(Info.xHotspot, 9u) << Name;
+        EXPECT_EQ(Info.yHotspot, 9u) << Name;
+        DeleteObject(Info.hbmMask);
+        if (Info.hbmColor) DeleteObject(Info.hbmColor);
+    }
+    FreeLibrary(M);
 }
 
 // ---------------------------------------------------------------------------------------

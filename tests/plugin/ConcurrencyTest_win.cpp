@@ -38,7 +38,7 @@ TEST(Concurrency, AudioThreadRendersWhilePicturesSwap) {
 
     std::list<TAudioVoice> voices;
     std::atomic<bool> stop{false};
-    std::atomic<int> renders{0}, torn{0}, created{0};
+    std::atomic<int> renders{0}, torn{0}, created{0}, overshoots{0};
     // Voices the plug-in ends are reported (KilledVoices) inside its lock, which the audio loop takes too.
 
     std::thread audio([&] {
@@ -70,9 +70,18 @@ TEST(Concurrency, AudioThreadRendersWhilePicturesSwap) {
                 // With blue on every partial's spread comes from its picture: 256 - 0x30 for the
                 // 5-row picture, 256 - 0x32 for the 9-row one.
                 const int spread = state->Rows == 5 ? 208 : 206;
+                // Amplitudes glide between silence and the picture's red (left) and green (right)
+                // bytes: a column length changed halfway through a column update would drive
+                // them far past that.
+                const double gain = plug.Gain;
+                const double maxLeft = (state->Rows == 5 ? 0x10 : 0xC8) * gain * 1.00001;
+                const double maxRight = (state->Rows == 5 ? 0x20 : 0x64) * gain * 1.00001;
                 const TPartial* p = state->Partials();
-                for (int i = 0; i < state->Rows; ++i)
+                for (int i = 0; i < state->Rows; ++i) {
                     if (p[i].Spread != spread) ++torn;
+                    if (!(p[i].LeftAmp >= -1e-6f && p[i].LeftAmp <= maxLeft)) ++overshoots;
+                    if (!(p[i].RightAmp >= -1e-6f && p[i].RightAmp <= maxRight)) ++overshoots;
+                }
             }
             if (voices.size() > 3 && Random(4) == 0) {
                 inst.P->Ops->FreeVoice(inst.P, voices.front().Handle);
@@ -104,6 +113,7 @@ TEST(Concurrency, AudioThreadRendersWhilePicturesSwap) {
     EXPECT_GT(swaps, 50);
     EXPECT_GT(renders.load(), 100);
     EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(overshoots.load(), 0);
     EXPECT_EQ(host.LockCount, host.UnlockCount);
     EXPECT_EQ(host.LockCount, swaps + 1);
     EXPECT_EQ(plug.Voices.Count, 0);

@@ -1,6 +1,7 @@
 // The voice engine and the pitch conversions against known numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -449,6 +450,149 @@ TEST(InnerLoops, SamplesFollowTheRunningAmplitudeAndOffsetPhase) {
     }
     EXPECT_EQ(p.LeftAmp, 0.875f);
     EXPECT_EQ(p.RightAmp, 0.0625f);
+}
+
+}  // namespace
+
+namespace {
+
+void ExpectSameVoice(const TVoiceState* A, const TVoiceState* B, const char* What) {
+    ASSERT_EQ(A->Rows, B->Rows) << What;
+    EXPECT_EQ(A->Pitch, B->Pitch) << What;
+    EXPECT_EQ(A->Column, B->Column) << What;
+    EXPECT_EQ(A->Position, B->Position) << What;
+    EXPECT_EQ(A->NextColumnAt, B->NextColumnAt) << What;
+    EXPECT_EQ(A->GrainPhase, B->GrainPhase) << What;
+    EXPECT_EQ(A->GrainStep, B->GrainStep) << What;
+    EXPECT_EQ(0, std::memcmp(A->Partials(), B->Partials(), sizeof(TPartial) * static_cast<size_t>(A->Rows))) << What;
+}
+
+// A store that the user-interface thread makes while a voice is inside its column update.
+struct TSeamCase {
+    const char* Name;
+    int PixelDuration, Scale, Range;
+    void (*Store)(TTestPlug& Plug);
+};
+
+struct TOneShotSeam {
+    TTestPlug* Plug;
+    void (*Store)(TTestPlug& Plug);
+    bool Fired = false;
+    static void Fire(void* Context) {
+        auto* s = static_cast<TOneShotSeam*>(Context);
+        if (s->Fired) return;
+        s->Fired = true;
+        s->Store(*s->Plug);
+    }
+};
+
+TEST(ColumnUpdate, StoreBetweenTheReadsWaitsForTheNextColumn) {
+    const TSeamCase cases[] = {
+        {"long column to short", 4096, 0, 7200, [](TTestPlug& p) { p.StoreParam(1, 0); }},
+        {"short column to long", 0, 0, 7200, [](TTestPlug& p) { p.StoreParam(1, 4096); }},
+        {"Log to Harmonics", 1024, 0, 24, [](TTestPlug& p) { p.StoreParam(2, 2); }},
+        {"Log range", 1024, 0, 7200, [](TTestPlug& p) { p.StoreParam(0, 2400); }},
+        {"Linear sample rate", 1024, 1, 7200,
+         [](TTestPlug& p) {
+             p.SetSampleRateFields(8000);
+             p.UpdateColumnLength();
+         }},
+        {"Log sample rate", 1024, 0, 7200,
+         [](TTestPlug& p) {
+             p.SetSampleRateFields(96000);
+             p.UpdateColumnLength();
+         }},
+    };
+    for (const TSeamCase& c : cases) {
+        // Each case on its own: a failed assertion ends only that case.
+        [&] {
+            // The same voice twice: one whose first column update is interrupted by the store, and
+            // one that sees the store only after its first column.
+            TEngine torn, clean;
+            for (TEngine* e : {&torn, &clean}) {
+                TPixels pic(4, 5);
+                for (int y = 0; y < 5; ++y)
+                    for (int x = 0; x < 4; ++x) pic.Set(x, y, static_cast<uint8_t>(255 - 40 * y), static_cast<uint8_t>(60 + 30 * x), 0);
+                e->SetPicture(std::move(pic));
+                e->Plug.StoreParam(1, c.PixelDuration);
+                e->Plug.StoreParam(2, c.Scale);
+                e->Plug.StoreParam(0, c.Range);
+            }
+            TOneShotSeam seam{&torn.Plug, c.Store};
+            torn.Plug.ColumnSeam = &TOneShotSeam::Fire;
+            torn.Plug.ColumnSeamContext = &seam;
+            const int length = clean.Plug.ColumnLength;
+            RandSeed = 99;
+            TVoiceState* a = torn.NewVoice(300.0f);
+            RandSeed = 99;
+            TVoiceState* b = clean.NewVoice(300.0f);
+
+            // The first column: every amplitude glides from silence towards its target and no
+            // further. The clean voice gets the store right after the block that started the column.
+            std::vector<float> outA, outB;
+            for (int done = 0; done < length;) {
+                const int n = std::min(97, length - done);
+                torn.Render(a, outA, n);
+                clean.Render(b, outB, n);
+                if (done == 0) c.Store(clean.Plug);
+                ASSERT_TRUE(seam.Fired) << c.Name;
+                for (int i = 0; i < a->Rows; ++i) {
+                    const TPartial& p = a->Partials()[i];
+                    ASSERT_GE(p.LeftAmp, 0.0f) << c.Name;
+                    ASSERT_LE(p.LeftAmp, p.LeftTarget * 1.000001f) << c.Name << " row " << i << " at " << done;
+                    ASSERT_LE(p.RightAmp, p.RightTarget * 1.000001f) << c.Name << " row " << i << " at " << done;
+                }
+                ASSERT_EQ(0, std::memcmp(outA.data(), outB.data(), outA.size() * sizeof(float))) << c.Name << " at " << done;
+                done += n;
+            }
+            ExpectSameVoice(a, b, c.Name);
+            for (int i = 0; i < a->Rows; ++i) EXPECT_NEAR(a->Partials()[i].LeftAmp, a->Partials()[i].LeftTarget, 1e-6) << c.Name;
+
+            // From the next column on, both play the stored value.
+            torn.Render(a, outA, 1);
+            clean.Render(b, outB, 1);
+            ExpectSameVoice(a, b, c.Name);
+            EXPECT_EQ(a->NextColumnAt, length + torn.Plug.ColumnLength) << c.Name;
+        }();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The column update converts with the rate it read once; its conversions are the base class's.
+TEST(ComputeSteps, EveryRowAtEveryRateMatchesTheBaseConversions) {
+    for (int rate : {8000, 22050, 44100, 48000, 96000, 192000}) {
+        for (int scale : {0, 1}) {
+            TEngine e;
+            e.Plug.SetSampleRateFields(rate);
+            e.Plug.UpdateColumnLength();
+            TPixels pic(2, 999);
+            pic.Fill(255, 255, 0);
+            e.SetPicture(std::move(pic));
+            e.Plug.StoreParam(2, scale);
+            e.Plug.StoreParam(0, 9600);
+            for (float pitch : {-3000.0f, 0.0f, 1700.0f}) {
+                TVoiceState* v = e.NewVoice(pitch);
+                std::vector<float> out;
+                e.Render(v, out, 1);
+                const int p = static_cast<int>(pitch), r1 = 998;
+                for (int i = 0; i < 999; ++i) {
+                    const TPartial& q = v->Partials()[i];
+                    if (scale == 0) {
+                        const int c = static_cast<int>(static_cast<int64_t>(2 * i - r1) * 256 * 9600 / (r1 * 512));
+                        ASSERT_EQ(q.Step, e.Plug.CentsToStep(IntClamp(p - c, -4800, 4800))) << rate << " row " << i;
+                    } else {
+                        const int f = IntMax(IntMin(RoundInt(std::exp(pitch * static_cast<double>(LnCent)) * 523.251130601197), rate / 4), 1);
+                        const int top = rate / 4 / f * f;
+                        ASSERT_EQ(q.Step, e.Plug.HzToStep(IntClamp(q.Frequency, 40, top))) << rate << " row " << i;
+                    }
+                }
+                e.Plug.FreeVoice(v);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -327,6 +327,53 @@ TEST(Picture, SwapRulesForHeights) {
     }
 }
 
+TEST(Picture, EveryBitmapFormatGivesItsPixels) {
+    // 24 and 32 bits are read in place, other formats through a converted copy: the same pixels
+    // either way (the fourth byte of 32 bits plays no part).
+    THost host;
+    TInstance a(host, 3);
+    TTestPlug& p = a.Plug();
+    p.MaxHeight = 999;
+    for (TPixelFormat format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pf16bit}) {
+        TBitmap* b = MakeBitmap(37, 9, Gradient);
+        b->SetPixelFormat(format);
+        if (format == TPixelFormat::pf32bit)
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 37; ++x) static_cast<uint8_t*>(b->ScanLine(y))[4 * x + 3] = 0xAB;
+        TBitmap expected;
+        expected.Assign(b);
+        expected.SetPixelFormat(TPixelFormat::pf24bit);
+        p.SetBitmap(b);
+        FreeObject(b);
+        ASSERT_EQ(p.PicturePixels.Width, 37);
+        ASSERT_EQ(p.PicturePixels.Height, 9);
+        for (int y = 0; y < 9; ++y) {
+            const auto* row = static_cast<const uint8_t*>(expected.ScanLine(y));
+            for (int x = 0; x < 37; ++x) {
+                const uint32_t want = row[3 * x] | row[3 * x + 1] << 8 | static_cast<uint32_t>(row[3 * x + 2]) << 16;
+                ASSERT_EQ(PicturePixel(p, x, y), want) << static_cast<int>(format) << " at " << x << ", " << y;
+                if (format != TPixelFormat::pf16bit) ASSERT_EQ(want, Gradient(x, y));
+            }
+        }
+    }
+    // And back out: into a bitmap of the screen's format, of 24 bits, and of 16 bits (drawn).
+    for (TPixelFormat format : {TPixelFormat::pfDevice, TPixelFormat::pf24bit, TPixelFormat::pf16bit}) {
+        TBitmap out;
+        out.SetPixelFormat(format);
+        p.CopyToBitmap(&out);
+        ASSERT_EQ(out.Width(), 37);
+        ASSERT_EQ(out.Height(), 9);
+        const int bytes = out.BitCount() / 8;
+        TBitmap drawn;  // what a blit gives
+        drawn.SetPixelFormat(format);
+        drawn.SetSize(37, 9);
+        p.PaintPicture(drawn.Canvas());
+        for (int y = 0; y < 9; ++y)
+            ASSERT_EQ(0, std::memcmp(out.ScanLine(y), drawn.ScanLine(y), static_cast<size_t>(37 * bytes))) << out.BitCount() << " row " << y;
+        if (bytes >= 3) EXPECT_EQ(static_cast<const uint8_t*>(out.ScanLine(4))[bytes * 5 + 2], Gradient(5, 4) >> 16);
+    }
+}
+
 TEST(Picture, SwapEndsEveryVoiceInsideTheLockAndResizesTheEditor) {
     THost host;
     TInstance a(host, 9);

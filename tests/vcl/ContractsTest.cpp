@@ -404,21 +404,27 @@ TEST_F(ContractsTest, RealPointerMotionMakesEnterAndLeave) {
     Add("A", 20, 20, 40, 40);
     Add("B", 100, 20, 40, 40);
     TPoint Origin = Panel->ClientToScreen(TPoint(0, 0));
-    // Leaving our windows is seen by the tracking timer, which may take a while.
-    auto At = [&](int X, int Y, int Ms = 60) {
+    // Moves the pointer and handles messages until Events entries have been logged in all (leaving
+    // our windows is seen by the tracking timer, which takes a while), or a short settling time
+    // when nothing is to come.
+    auto At = [&](int X, int Y, size_t Events) {
         MovePointer(TPoint(Origin.X + X, Origin.Y + Y));
-        Pump(Ms);
+        const bool Settle = Events == gLog.size();
+        DWORD End = GetTickCount() + (Settle ? 80 : 3000);
+        do Pump(10);
+        while ((Settle || gLog.size() < Events) && static_cast<int>(End - GetTickCount()) > 0);
     };
-    At(5, 150);
+    At(5, 150, 0);
     gLog.clear();
-    At(30, 30);
-    At(35, 35);
-    At(110, 30);
-    At(5, 150);
+    At(30, 30, 1);
+    At(35, 35, 1);
+    At(110, 30, 3);
+    At(5, 150, 4);
     // Off our windows altogether: the window's leave tracking reports it.
-    At(Form->Width() + 100, Form->Height() + 100, 800);
-    At(110, 30);
-    At(Form->Width() + 100, Form->Height() + 100, 800);
+    const int OffX = Form->Width() + 100, OffY = Form->Height() + 100;
+    At(OffX, OffY, 4);
+    At(110, 30, 5);
+    At(OffX, OffY, 6);
     EXPECT_EQ(gLog, (std::vector<std::string>{"enter A", "leave A", "enter B", "leave B", "enter B", "leave B"}));
 }
 
@@ -507,7 +513,16 @@ TEST(Forms, AFormFreedInsideItsOwnModalLoopEndsTheLoop) {
             F->Free();
         }
     } K;
-    auto* F = New<TForm>(nullptr);
+    // A quiet pop-up: destroying an active window is slow under Wine.
+    struct TQuietForm : TForm {
+        using TForm::TForm;
+        void CreateParams(TCreateParams& P) override {
+            TForm::CreateParams(P);
+            P.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        }
+    };
+    TForm* F = New<TQuietForm>(nullptr);
+    F->SetBorderStyle(TFormBorderStyle::bsNone);
     F->SetBounds(10, 10, 50, 50);
     K.Victim = F;
     Application->OnIdle = TIdleEvent(&K, &TKiller::Idle);
