@@ -1,5 +1,5 @@
 # make test: set up, build both configurations, run every test.
-# make run:  set up, build, play the default picture into out/demo.wav.
+# make run:  set up, build the DLL and the host, play the default picture into out/demo.wav.
 SHELL := /bin/bash
 ROOT  := $(abspath .)
 WIN   := build/win32
@@ -40,9 +40,13 @@ test-win32: build-win32
 
 test: test-native test-win32
 
-run: build-win32
-	@if [ -x scripts/run-demo ]; then xvfb-run -a scripts/with-wine scripts/run-demo $(WIN); \
-	 else echo "make run: the host and the synthesizer are not built yet (scripts/run-demo is missing)"; fi
+# Only what the demo needs (the DLL, the host, the default picture); the build's output goes
+# to a log that is shown when the build fails.
+run: setup $(WIN)/CMakeCache.txt
+	@echo "make run: building Pixtone.dll and pixtone-host.exe (log: $(WIN)/run-build.log)"
+	@cmake --build $(WIN) -j$(JOBS) --target pixtone-host >$(WIN)/run-build.log 2>&1 || \
+	 { tail -n 40 $(WIN)/run-build.log; echo "make run: the build failed (whole log: $(WIN)/run-build.log)"; exit 1; }
+	@xvfb-run -a scripts/with-wine scripts/run-demo $(WIN)
 
 clean:
 	rm -rf build out

@@ -51,9 +51,17 @@ TCustomWheel::~TCustomWheel() {
 bool TCustomWheel::InPress() const { return gPressOwner == this; }
 
 void TCustomWheel::Dispatch(TMessage& Message) {
-    if (Message.Msg == WM_CAPTURECHANGED && InPress()) {
-        // The capture went (our own release at mouse-up, a message box, the host): the press ends here.
-        TSafePointer<TCustomWheel> self(this);
+    TSafePointer<TCustomWheel> self(this);
+    if (Message.Msg == WM_LBUTTONUP) {
+        // The class library gives the capture back before MouseUp: the press ends in MouseUp,
+        // where a handler may free the wheel.
+        FInLeftUp = true;
+        TCustomSelector::Dispatch(Message);
+        if (self) FInLeftUp = false;
+        return;
+    }
+    if (Message.Msg == WM_CAPTURECHANGED && InPress() && !FInLeftUp) {
+        // Taken away (a message box, the host grabbing the mouse): the press ends here.
         EndPress();
         if (!self) return;
     }
@@ -209,11 +217,12 @@ bool TCustomWheel::EndPress() {
         PressValue = NoValue;
     }
     TSafePointer<TCustomWheel> self(this);
+    // The press is already over for the handler, which may free the wheel.
+    if (release && OnRelease) OnRelease(this);
+    if (!self) return false;
     if (MouseCapture()) SetMouseCapture(false);
     if (!self) return false;
     SetPressed(false);
-    // Last, once the press state is reset: the handler may free the wheel.
-    if (release && OnRelease) OnRelease(this);
     return bool(self);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/vcl/Forms.h"
+#include "controls/QuickRegistry.h"
 #include "platform/vcl/Registry.h"
 #include "toolbox/Numeric.h"
 
@@ -61,7 +62,7 @@ void ReadStylusSetting() {
     static const char* const Ident = "UseStylus";
     bool Mode = StylusMode;
     try {
-        TRegIniFile Reg;  // TQuickRegIniFile
+        TQuickRegIniFile Reg;
         Mode = Reg.ReadBool(Section, Ident, Mode);
         // A DWORD put there by hand counts by its number rather than being taken as missing.
         if (Reg.OpenKeyReadOnly(Section) && Reg.GetDataType(Ident) == TRegDataType::rdInteger)

@@ -33,6 +33,8 @@ public:
     THost& operator=(const THost&) = delete;
 
     TPlinkyHost* Plinky() { return &Object.Base; }
+    // False when the application window could not be made (no display under Wine).
+    bool HasWindow() const { return AppWindow != nullptr; }
     // Another waveform in the same table (its address stays; call it while no voice renders).
     void SetWave(TWaveShape Shape);
 
@@ -81,6 +83,7 @@ using TCreatePlugInstance = TPlinkyPlug*(PT_STDCALL*)(TPlinkyHost* Host, int32_t
 // Pixtone.dll loaded by its export.
 class TPlugLibrary {
 public:
+    // Error explains a failure in words ("not a 32-bit Windows DLL", "file not found").
     bool Load(const std::string& Path, std::string& Error);
     ~TPlugLibrary();
     TCreatePlugInstance Create = nullptr;
@@ -105,12 +108,24 @@ struct TRenderOptions {
     double Gain = 1.0;
 };
 
-// Renders the notes to interleaved stereo floats on an audio thread while the calling
-// (user-interface) thread keeps handling messages and idle calls.
+// Frames a render of these notes produces (the last note's end plus its fade).
+int64_t RenderLength(const std::vector<TNote>& Notes, const TRenderOptions& Options);
+
+// Receives the mix in order, a block of interleaved stereo frames at a time, on the audio
+// thread; returning false stops the render.
+using TBlockSink = std::function<bool(const float* Frames, int64_t Count)>;
+// Called on the calling thread about ten times a second with the frames done so far.
+using TRenderProgress = std::function<void(int64_t Done, int64_t Total)>;
+
+// Renders the notes on an audio thread while the calling (user-interface) thread keeps
+// handling messages and idle calls. Memory does not grow with the length. False when the
+// sink stopped it.
+bool RenderNotesTo(THost& Host, TPlinkyPlug* Plug, const std::vector<TNote>& Notes, const TRenderOptions& Options,
+                   const TBlockSink& Sink, const TRenderProgress& Progress = {});
+
+// The whole render in memory (tests and short phrases).
 std::vector<float> RenderNotes(THost& Host, TPlinkyPlug* Plug, const std::vector<TNote>& Notes,
                                const TRenderOptions& Options);
-
-bool WriteWav(const std::string& Path, const std::vector<float>& Frames, int32_t SampleRate, bool Float, std::string& Error);
 
 // Handles the user-interface thread's waiting messages and gives the plug-in its idle call.
 void PumpMessages(TPlinkyPlug* Plug);

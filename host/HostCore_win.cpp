@@ -85,9 +85,14 @@ void THost::SetWave(TWaveShape Shape) {
 
 static std::function<void(int32_t)> gOnKilled;  // the running render's voice table, if any
 
+// The records below grow on every call; running out of memory loses a record, and nothing
+// is thrown back into the plug-in.
 intptr_t PT_STDCALL THost::OpHostMessage(TPlinkyHost* H, int32_t InstanceId, int32_t Id, int32_t Index, intptr_t Value) {
     THost* h = Of(H);
-    h->Messages.push_back({InstanceId, Id, Index, Value});
+    try {
+        h->Messages.push_back({InstanceId, Id, Index, Value});
+    } catch (...) {
+    }
     if (Id == HM_GetParamMenuEntry) {
         if (Value < 0 || static_cast<size_t>(Value) >= h->MenuEntries.size()) return 0;
         return reinterpret_cast<intptr_t>(&h->MenuEntries[static_cast<size_t>(Value)]);
@@ -96,15 +101,24 @@ intptr_t PT_STDCALL THost::OpHostMessage(TPlinkyHost* H, int32_t InstanceId, int
 }
 
 void PT_STDCALL THost::OpParamChanged(TPlinkyHost* H, int32_t InstanceId, int32_t Index, int32_t Value) {
-    Of(H)->ParamChanges.emplace_back(InstanceId, Index, Value);
+    try {
+        Of(H)->ParamChanges.emplace_back(InstanceId, Index, Value);
+    } catch (...) {
+    }
 }
 
 void PT_STDCALL THost::OpHint(TPlinkyHost* H, int32_t InstanceId, const char* Text) {
-    Of(H)->Hints.emplace_back(InstanceId, Text ? Text : "");
+    try {
+        Of(H)->Hints.emplace_back(InstanceId, Text ? Text : "");
+    } catch (...) {
+    }
 }
 
 void PT_STDCALL THost::OpVoiceKilled(TPlinkyHost* H, int32_t Tag, int32_t) {
-    Of(H)->KilledVoices.push_back(Tag);
+    try {
+        Of(H)->KilledVoices.push_back(Tag);
+    } catch (...) {
+    }
     if (gOnKilled) gOnKilled(Tag);
 }
 
@@ -122,15 +136,52 @@ void PT_STDCALL THost::OpUnlock(TPlinkyHost* H) {
     h->VoiceMutex.unlock();
 }
 
+namespace {
+
+std::string LoadErrorText(DWORD Code) {
+    switch (Code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return "file not found";
+        case ERROR_MOD_NOT_FOUND: return "file not found, or a library it needs is missing";
+        case ERROR_ACCESS_DENIED: return "access denied";
+        case ERROR_BAD_EXE_FORMAT: return "not a 32-bit Windows DLL";
+        case ERROR_DLL_INIT_FAILED: return "the library failed to initialise";
+        case ERROR_NOACCESS: return "the library crashed while loading";
+        default: break;
+    }
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   Code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string s = text ? text : "";
+    if (text) LocalFree(text);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
+    return s.empty() ? "Windows error " + std::to_string(Code) : s + " (Windows error " + std::to_string(Code) + ")";
+}
+
+}  // namespace
+
 bool TPlugLibrary::Load(const std::string& Path, std::string& Error) {
+    const DWORD attributes = GetFileAttributesA(Path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        Error = "cannot load " + Path + ": file not found";
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        Error = "cannot load " + Path + ": it is a folder, not a DLL";
+        return false;
+    }
+    // A failing DLL must not pop up a dialog and wait for a click.
+    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     Module = LoadLibraryA(Path.c_str());
+    const DWORD code = GetLastError();
+    SetErrorMode(oldMode);
     if (!Module) {
-        Error = "cannot load " + Path + " (error " + std::to_string(GetLastError()) + ")";
+        Error = "cannot load " + Path + ": " + LoadErrorText(code);
         return false;
     }
     Create = reinterpret_cast<TCreatePlugInstance>(GetProcAddress(Module, "CreatePlugInstance"));
     if (!Create) {
-        Error = Path + " has no CreatePlugInstance";
+        Error = Path + " is not a Pixtone plug-in (it has no CreatePlugInstance)";
         return false;
     }
     return true;
@@ -173,38 +224,52 @@ struct TActiveVoice {
 
 }  // namespace
 
-std::vector<float> RenderNotes(THost& Host, TPlinkyPlug* Plug, const std::vector<TNote>& Notes,
-                               const TRenderOptions& Options) {
+int64_t RenderLength(const std::vector<TNote>& Notes, const TRenderOptions& Options) {
     const double rate = Options.SampleRate;
-    const int64_t release = static_cast<int64_t>(std::llround(Options.Release * rate));
+    const int64_t release = std::llround(Options.Release * rate);
+    int64_t total = 0;
+    for (const TNote& n : Notes) {
+        const int64_t s = std::max<int64_t>(0, std::llround(n.Start * rate));
+        const int64_t e = s + std::max<int64_t>(1, std::llround(n.Length * rate));
+        total = std::max(total, e + release);
+    }
+    return total;
+}
+
+bool RenderNotesTo(THost& Host, TPlinkyPlug* Plug, const std::vector<TNote>& Notes, const TRenderOptions& Options,
+                   const TBlockSink& Sink, const TRenderProgress& Progress) {
+    const double rate = Options.SampleRate;
+    const int64_t release = std::llround(Options.Release * rate);
     struct TEvent {
         int64_t Start, End;
         float P0, P1;
     };
     std::vector<TEvent> events;
-    int64_t total = 0;
     for (const TNote& n : Notes) {
         const int64_t s = std::max<int64_t>(0, std::llround(n.Start * rate));
         const int64_t e = s + std::max<int64_t>(1, std::llround(n.Length * rate));
         events.push_back({s, e, n.Pitch, n.EndPitch});
-        total = std::max(total, e + release);
     }
+    const int64_t total = RenderLength(Notes, Options);
     std::sort(events.begin(), events.end(), [](const TEvent& a, const TEvent& b) { return a.Start < b.Start; });
-    std::vector<float> mix(static_cast<size_t>(total) * 2, 0.0f);
+    // The mix is handed on a chunk at a time, so memory stays the same for any length.
+    const int64_t chunkFrames = std::max<int64_t>(16384, Options.Block);
+    std::vector<float> chunk(static_cast<size_t>(chunkFrames) * 2, 0.0f);
 
     std::list<TActiveVoice> active;
     gOnKilled = [&active](int32_t Tag) {
         for (TActiveVoice& v : active)
             if (v.Tag == Tag) v.Gone = true;
     };
-    std::atomic<bool> done{false};
-    std::thread audio([&] {
+    std::atomic<bool> done{false}, stopped{false};
+    std::atomic<int64_t> progress{0};
+    auto body = [&] {
         std::vector<float> tmp(static_cast<size_t>(Options.Block) * 2);
         size_t next = 0;
         int32_t nextTag = 1;
-        int64_t pos = 0;
+        int64_t pos = 0, chunkStart = 0;
         while (pos < total) {
-            int64_t n = std::min<int64_t>(Options.Block, total - pos);
+            int64_t n = std::min<int64_t>({Options.Block, total - pos, chunkStart + chunkFrames - pos});
             if (next < events.size() && events[next].Start > pos) n = std::min(n, events[next].Start - pos);
             {
                 std::lock_guard<std::mutex> lock(Host.VoiceMutex);
@@ -223,6 +288,7 @@ std::vector<float> RenderNotes(THost& Host, TPlinkyPlug* Plug, const std::vector
                     v.Handle = Plug->Ops->CreateVoice(Plug, &v.Params, v.Tag);
                     if (!v.Handle) active.pop_back();
                 }
+                float* mix = chunk.data() + 2 * (pos - chunkStart);
                 for (auto it = active.begin(); it != active.end();) {
                     TActiveVoice& v = *it;
                     const double t = v.End > v.Start ? static_cast<double>(pos - v.Start) / (v.End - v.Start) : 1.0;
@@ -233,8 +299,8 @@ std::vector<float> RenderNotes(THost& Host, TPlinkyPlug* Plug, const std::vector
                         const int64_t f = pos + k;
                         double g = Options.Gain;
                         if (f >= v.End) g *= release > 0 ? std::max(0.0, 1.0 - static_cast<double>(f - v.End) / release) : 0.0;
-                        mix[2 * f] += static_cast<float>(tmp[2 * k] * g);
-                        mix[2 * f + 1] += static_cast<float>(tmp[2 * k + 1] * g);
+                        mix[2 * k] += static_cast<float>(tmp[2 * k] * g);
+                        mix[2 * k + 1] += static_cast<float>(tmp[2 * k + 1] * g);
                     }
                     if (finished != 0 || pos + n >= v.ReleaseEnd) {
                         Plug->Ops->FreeVoice(Plug, v.Handle);
@@ -245,6 +311,23 @@ std::vector<float> RenderNotes(THost& Host, TPlinkyPlug* Plug, const std::vector
                 }
             }
             pos += n;
+            if (pos == chunkStart + chunkFrames || pos == total) {
+                if (!Sink(chunk.data(), pos - chunkStart)) {
+                    stopped = true;
+                    return;
+                }
+                std::fill(chunk.begin(), chunk.end(), 0.0f);
+                chunkStart = pos;
+                progress.store(pos, std::memory_order_relaxed);
+            }
+        }
+    };
+    std::thread audio([&] {
+        try {
+            body();
+        } catch (...) {
+            // Nothing leaves the audio thread; the render counts as stopped.
+            stopped = true;
         }
         std::lock_guard<std::mutex> lock(Host.VoiceMutex);
         for (TActiveVoice& v : active)
@@ -252,50 +335,30 @@ std::vector<float> RenderNotes(THost& Host, TPlinkyPlug* Plug, const std::vector
         active.clear();
         done = true;
     });
+    DWORD lastReport = GetTickCount();
     while (!done) {
         PumpMessages(Plug);
         Sleep(2);
+        if (Progress && GetTickCount() - lastReport >= 100) {
+            lastReport = GetTickCount();
+            Progress(progress.load(std::memory_order_relaxed), total);
+        }
     }
     audio.join();
     gOnKilled = nullptr;
-    return mix;
+    if (Progress && !stopped) Progress(total, total);
+    return !stopped;
 }
 
-bool WriteWav(const std::string& Path, const std::vector<float>& Frames, int32_t SampleRate, bool Float, std::string& Error) {
-    FILE* f = std::fopen(Path.c_str(), "wb");
-    if (!f) {
-        Error = "cannot create " + Path;
-        return false;
-    }
-    const uint32_t bytesPerSample = Float ? 4 : 2;
-    const uint32_t dataBytes = static_cast<uint32_t>(Frames.size()) * bytesPerSample;
-    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + dataBytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16);
-    u16(Float ? 3 : 1);
-    u16(2);
-    u32(static_cast<uint32_t>(SampleRate));
-    u32(static_cast<uint32_t>(SampleRate) * 2 * bytesPerSample);
-    u16(static_cast<uint16_t>(2 * bytesPerSample));
-    u16(static_cast<uint16_t>(8 * bytesPerSample));
-    std::fwrite("data", 1, 4, f);
-    u32(dataBytes);
-    if (Float) {
-        std::fwrite(Frames.data(), 4, Frames.size(), f);
-    } else {
-        std::vector<int16_t> pcm(Frames.size());
-        for (size_t i = 0; i < Frames.size(); ++i) {
-            const float v = std::isfinite(Frames[i]) ? std::clamp(Frames[i], -1.0f, 1.0f) : 0.0f;
-            pcm[i] = static_cast<int16_t>(std::lrint(v * 32767.0f));
-        }
-        std::fwrite(pcm.data(), 2, pcm.size(), f);
-    }
-    const bool ok = std::fclose(f) == 0;
-    if (!ok) Error = "cannot write " + Path;
-    return ok;
+std::vector<float> RenderNotes(THost& Host, TPlinkyPlug* Plug, const std::vector<TNote>& Notes,
+                               const TRenderOptions& Options) {
+    std::vector<float> mix;
+    mix.reserve(static_cast<size_t>(RenderLength(Notes, Options)) * 2);
+    RenderNotesTo(Host, Plug, Notes, Options, [&mix](const float* Frames, int64_t Count) {
+        mix.insert(mix.end(), Frames, Frames + 2 * Count);
+        return true;
+    });
+    return mix;
 }
 
 }  // namespace pixhost

@@ -1,280 +1,400 @@
-// pixtone-host: loads Pixtone.dll by its export and drives it like a music host.
-//
-//   pixtone-host render [options] --out FILE.wav
-//   pixtone-host state save [options] --out FILE.state
-//   pixtone-host state load --in FILE.state [options] [--out FILE.wav]
-//   pixtone-host info [--dll PATH]
-//
-// Options: --dll PATH (default: Pixtone.dll beside this program), --picture FILE,
-// --param NAME|INDEX=VALUE (repeatable; names as the plug-in gives them, without markup, or
-// range, duration, scale, blue, grainy, repeat, widen; scale also takes log, linear, harmonics),
-// --rate HZ, --note START:LENGTH:PITCH[:ENDPITCH] (seconds, seconds, cents
-// from 523.25 Hz; ENDPITCH glides), --wave sine|saw|square|triangle, --gain G, --block N,
-// --float (32-bit float WAV instead of 16-bit).
-#include <objidl.h>
+// pixtone-host: loads Pixtone.dll by its export and drives it like a music host: renders
+// notes to WAV files, saves and loads states, describes the instance. `pixtone-host --help`
+// lists the commands and options; the command table below is the dispatcher.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/HostArgs.h"
 #include "host/HostCore.h"
+#include "host/HostFiles.h"
+#include "host/HostSession.h"
 
 using namespace pixhost;
 
 namespace {
 
-struct TArgs {
-    std::string Command, Sub, Dll, Picture, Out, In;
-    std::vector<std::pair<std::string, std::string>> Params;
-    std::vector<TNote> Notes;
-    TRenderOptions Render;
-    TWaveShape Wave = TWaveShape::Sine;
-    bool Float = false;
+constexpr int ExitFailed = 1;  // the work could not be done
+constexpr int ExitUsage = 2;   // the command line is wrong
+
+int Fail(const std::string& Text, int Code = ExitFailed) {
+    std::fprintf(stderr, "pixtone-host: %s\n", Text.c_str());
+    std::fflush(stderr);
+    return Code;
+}
+
+int Usage(const std::string& Text) {
+    return Fail(Text + " (see pixtone-host --help)", ExitUsage);
+}
+
+std::string Seconds(double S) {
+    char buf[64];
+    if (S < 60) std::snprintf(buf, sizeof buf, "%.2f s", S);
+    else if (S < 3600) std::snprintf(buf, sizeof buf, "%d min %04.1f s", static_cast<int>(S / 60), std::fmod(S, 60.0));
+    else std::snprintf(buf, sizeof buf, "%d h %02d min", static_cast<int>(S / 3600), static_cast<int>(std::fmod(S, 3600.0) / 60));
+    return buf;
+}
+
+std::vector<TNote> NotesOf(const TArgs& A) {
+    std::vector<TNote> notes;
+    for (const TNoteSpec& n : A.Notes)
+        notes.push_back({n.Start, n.Length, static_cast<float>(n.Pitch), static_cast<float>(n.EndPitch)});
+    if (notes.empty()) notes.push_back({0.0, 2.0, 0.0f, 0.0f});
+    return notes;
+}
+
+TRenderOptions RenderOptionsOf(const TArgs& A) {
+    TRenderOptions o;
+    o.SampleRate = A.Rate;
+    o.Block = A.Block;
+    o.Gain = A.Gain;
+    return o;
+}
+
+TWavFormat WavFormatOf(const TArgs& A) {
+    TWavFormat f;
+    f.SampleRate = A.Rate;
+    f.Float = A.Float;
+    return f;
+}
+
+// The instance as the options ask: saved state, picture height, picture, parameters.
+// Picture describes what plays, for the messages.
+int PrepareSteps(const TArgs& A, TSession& S, std::string& Picture, std::string& Error) {
+    if (!S.Start(A, Error)) return ExitFailed;
+    Picture = "the default picture";
+    if (A.Command == "state load") {
+        const TFileFacts file = FileFacts(A.In);
+        if (!file.Exists || file.Folder) {
+            Error = "cannot read state " + A.In + ": " + (file.Folder ? "it is a folder" : "file not found");
+            return ExitFailed;
+        }
+        constexpr uint64_t kMaxState = 512ull << 20;
+        if (file.Size > kMaxState) {
+            Error = "state " + A.In + " is too large to be a saved state (" + std::to_string(file.Size) + " bytes)";
+            return ExitFailed;
+        }
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!ReadFileHead(A.In, kMaxState, bytes, why)) {
+            Error = "cannot read state " + A.In + ": " + why;
+            return ExitFailed;
+        }
+        if (const std::string problem = StateFramingProblem(bytes); !problem.empty()) {
+            Error = "state " + A.In + " " + problem;
+            return ExitFailed;
+        }
+        if (A.Rows) {
+            // The state's own picture is scaled to the new height as it is applied.
+            for (int i = 0; i < 4; ++i) bytes[60 + i] = static_cast<uint8_t>(static_cast<uint32_t>(A.Rows) >> (8 * i));
+        }
+        bool pictureTaken = false;
+        if (!S.ApplyState(bytes, pictureTaken, Error)) {
+            Error = "state " + A.In + " " + Error;
+            return ExitFailed;
+        }
+        TStateFacts f;
+        ReadStateFacts(bytes, f);
+        if (f.PictureBytes > 0 && !pictureTaken) {
+            // Its parameters were taken but not its picture: what would play is not the state.
+            Error = "state " + A.In + " was only partly applied: its picture has " + std::to_string(f.Height) +
+                    " rows, and the plug-in plays pictures of at least 3";
+            return ExitFailed;
+        }
+        if (pictureTaken) Picture = "the picture of state " + A.In;
+        std::printf("state %s applied\n", A.In.c_str());
+    } else if (A.Rows) {
+        if (!S.SetMaxRows(A.Rows, Error)) return ExitFailed;
+        // The height applies to the next picture: the default one again when no other is given.
+        if (A.Picture.empty()) {
+            std::string why;
+            if (!S.LoadPicture(S.DefaultPicturePath(), why)) {
+                Error = "--rows: " + why;
+                return ExitFailed;
+            }
+        }
+    }
+    if (!A.Picture.empty()) {
+        if (!S.LoadPicture(A.Picture, Error)) return ExitFailed;
+        Picture = A.Picture;
+    }
+    // A value the plug-in's range refuses is a wrong command line.
+    for (const auto& [key, value] : A.Params)
+        if (!S.SetParam(key, value, Error)) return ExitUsage;
+    return 0;
+}
+
+// Prepare's steps; a failure is reported, and its exit code returned.
+int Prepare(const TArgs& A, TSession& S, std::string& Picture) {
+    std::string error;
+    const int rc = PrepareSteps(A, S, Picture, error);
+    if (rc == ExitUsage) return Usage(error);
+    if (rc != 0) return Fail(error, rc);
+    return 0;
+}
+
+
+
+void PrintParams(TSession& S) {
+    std::printf("Parameters:\n  #  %-9s %6s  %-13s %-8s %s\n", "alias", "value", "range", "default", "name");
+    for (size_t i = 0; i < S.Params.size(); ++i) {
+        const TPlugParam& p = S.Params[i];
+        char range[32];
+        std::snprintf(range, sizeof range, "%d to %d", p.Min, p.Max);
+        std::printf("  %zu  %-9s %6d  %-13s %-8d %s\n", i, i < std::size(ParamDocs) ? ParamDocs[i].Alias : "-",
+                    S.ParamValue(static_cast<int>(i)), range, p.Default, p.Name.c_str());
+    }
+}
+
+void PrintPicture(TSession& S, const std::string& Picture) {
+    const TStateFacts f = S.Facts();
+    if (f.PictureBytes == 0 || f.Width <= 0) {
+        std::printf("Picture: none (every voice is silent)\n");
+        return;
+    }
+    const int32_t column = ColumnSamples(S.ParamValue(1), S.Rate);
+    const double pass = static_cast<double>(f.Width) * column / S.Rate;
+    std::printf("Picture: %s, %lld x %lld pixels: %lld partials (pictures keep at most %d rows)\n", Picture.c_str(),
+                static_cast<long long>(f.Width), static_cast<long long>(f.Height), static_cast<long long>(f.Height),
+                f.MaxHeight);
+    std::printf("Timing:  %d samples per column at %d Hz (%.1f ms); one pass of the picture takes %s\n", column,
+                S.Rate, 1000.0 * column / S.Rate, Seconds(pass).c_str());
+}
+
+bool HasPicture(TSession& S) { return S.Facts().PictureBytes > 0; }
+
+// Progress on standard error once a render has taken a couple of seconds.
+class TProgressLine {
+public:
+    explicit TProgressLine(int32_t Rate) : Rate(Rate), Began(GetTickCount()) {
+        DWORD mode = 0;
+        Console = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ||
+                  GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR;
+    }
+    void Show(int64_t Done, int64_t Total, const char* What) {
+        const DWORD now = GetTickCount();
+        if (now - Began < 2000 || Total <= 0) return;
+        // On a terminal the line is rewritten twice a second; into a file or pipe, every 5 s.
+        if (Shown && now - Last < (Console ? 500u : 5000u) && Done < Total) return;
+        if (Done >= Total && LastDone >= Total) return;
+        Last = now;
+        LastDone = Done;
+        Shown = true;
+        std::fprintf(stderr, "%s%s: %3d %% (%s of %s)%s", Console ? "\r" : "", What,
+                     static_cast<int>(100 * Done / Total), Seconds(static_cast<double>(Done) / Rate).c_str(),
+                     Seconds(static_cast<double>(Total) / Rate).c_str(), Console ? "" : "\n");
+        std::fflush(stderr);
+    }
+    // Ends a rewritten line, so what follows starts on a line of its own.
+    void End() {
+        if (Shown && Console) std::fprintf(stderr, "\n");
+        Shown = false;
+    }
+    ~TProgressLine() { End(); }
+
+private:
+    int32_t Rate;
+    DWORD Began, Last = 0;
+    int64_t LastDone = -1;
+    bool Console = false, Shown = false;
 };
 
-int Fail(const std::string& Text) {
-    std::fprintf(stderr, "pixtone-host: %s\n", Text.c_str());
-    return 2;
-}
-
-std::string Lower(std::string S) {
-    for (char& c : S) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return S;
-}
-
-// "^b^aFreq range" -> "freq range"
-std::string PlainName(const std::string& Name) {
-    std::string s;
-    for (size_t i = 0; i < Name.size(); ++i) {
-        if (Name[i] == '^' && i + 1 < Name.size()) {
-            ++i;
-            continue;
-        }
-        s += Name[i];
-    }
-    return Lower(s);
-}
-
-bool ParseNote(const std::string& S, TNote& N) {
-    double v[4] = {0, 0, 0, 0};
-    int count = 0;
-    size_t pos = 0;
-    while (count < 4 && pos <= S.size()) {
-        const size_t colon = S.find(':', pos);
-        const std::string part = S.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
-        char* end = nullptr;
-        v[count++] = std::strtod(part.c_str(), &end);
-        if (part.empty() || *end != 0) return false;
-        if (colon == std::string::npos) break;
-        pos = colon + 1;
-    }
-    if (count < 3) return false;
-    N.Start = v[0];
-    N.Length = v[1];
-    N.Pitch = static_cast<float>(v[2]);
-    N.EndPitch = static_cast<float>(count == 4 ? v[3] : v[2]);
-    return N.Start >= 0 && N.Length > 0;
-}
-
-bool ParseArgs(int Argc, char** Argv, TArgs& A, std::string& Error) {
-    int i = 1;
-    if (i < Argc) A.Command = Argv[i++];
-    if (A.Command == "state" && i < Argc) A.Sub = Argv[i++];
-    for (; i < Argc; ++i) {
-        const std::string a = Argv[i];
-        auto value = [&](std::string& Out) {
-            if (i + 1 >= Argc) {
-                Error = a + " needs a value";
-                return false;
-            }
-            Out = Argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--dll") {
-            if (!value(A.Dll)) return false;
-        } else if (a == "--picture") {
-            if (!value(A.Picture)) return false;
-        } else if (a == "--out") {
-            if (!value(A.Out)) return false;
-        } else if (a == "--in") {
-            if (!value(A.In)) return false;
-        } else if (a == "--param") {
-            if (!value(v)) return false;
-            const size_t eq = v.find('=');
-            if (eq == std::string::npos) return Error = "--param takes NAME=VALUE", false;
-            A.Params.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-        } else if (a == "--note") {
-            TNote n;
-            if (!value(v) || !ParseNote(v, n)) return Error = "bad --note (START:LENGTH:PITCH[:ENDPITCH])", false;
-            A.Notes.push_back(n);
-        } else if (a == "--rate") {
-            if (!value(v)) return false;
-            A.Render.SampleRate = std::atoi(v.c_str());
-            if (A.Render.SampleRate <= 0) return Error = "bad --rate", false;
-        } else if (a == "--block") {
-            if (!value(v)) return false;
-            A.Render.Block = std::atoi(v.c_str());
-            if (A.Render.Block <= 0 || A.Render.Block > 65536) return Error = "bad --block", false;
-        } else if (a == "--gain") {
-            if (!value(v)) return false;
-            A.Render.Gain = std::atof(v.c_str());
-        } else if (a == "--wave") {
-            if (!value(v) || !ParseWaveShape(v, A.Wave)) return Error = "bad --wave", false;
-        } else if (a == "--float") {
-            A.Float = true;
-        } else {
-            Error = "unknown option " + a;
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string DefaultDll() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s = path;
-    const size_t slash = s.find_last_of("\\/");
-    return (slash == std::string::npos ? std::string() : s.substr(0, slash + 1)) + "Pixtone.dll";
-}
-
-bool ResolveParam(TPlinkyPlug* P, const std::string& Key, const std::string& Text, int& Index, int& Value, std::string& Error) {
-    static const char* const kAliases[] = {"range", "duration", "scale", "blue", "grainy", "repeat", "widen"};
-    const int count = P->InfoRecord->ParamCount;
-    Index = -1;
-    char* end = nullptr;
-    const long n = std::strtol(Key.c_str(), &end, 10);
-    if (!Key.empty() && *end == 0) Index = static_cast<int>(n);
-    for (int i = 0; i < count && Index < 0; ++i)
-        if (Lower(Key) == PlainName(ParamName(P, i)) || (i < 7 && Lower(Key) == kAliases[i])) Index = i;
-    if (Index < 0 || Index >= count) return Error = "unknown parameter " + Key, false;
-    const std::string t = Lower(Text);
-    if (Index == 2 && (t == "log" || t == "linear" || t == "harmonics")) {
-        Value = t == "log" ? 0 : t == "linear" ? 1 : 2;
-        return true;
-    }
-    if (t == "on" || t == "off") {
-        Value = t == "on" ? 1 : 0;
-        return true;
-    }
-    const long v = std::strtol(Text.c_str(), &end, 10);
-    if (Text.empty() || *end != 0) return Error = "bad value " + Text + " for " + Key, false;
-    Value = static_cast<int>(v);
-    return true;
-}
-
-bool ReadFileBytes(const std::string& Path, std::vector<uint8_t>& Out) {
-    std::ifstream in(Path, std::ios::binary);
-    if (!in) return false;
-    Out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool WriteFileBytes(const std::string& Path, const void* Data, size_t Size) {
-    std::ofstream out(Path, std::ios::binary);
-    out.write(static_cast<const char*>(Data), static_cast<std::streamsize>(Size));
-    return static_cast<bool>(out);
-}
-
-void PrintParams(TPlinkyPlug* P) {
-    for (int i = 0; i < P->InfoRecord->ParamCount; ++i)
-        std::printf("  %d  %-34s %d\n", i, ParamName(P, i).c_str(), Param(P, i, 0, PP_Read));
-}
-
-int Run(TArgs& A) {
-    if (A.Command != "render" && A.Command != "state" && A.Command != "info")
-        return Fail("usage: pixtone-host render|state save|state load|info [options] (see the source's head)");
-    if (A.Command == "state" && A.Sub != "save" && A.Sub != "load") return Fail("state takes save or load");
-
+int RenderTo(const TArgs& A, TSession& S) {
+    const std::vector<TNote> notes = NotesOf(A);
+    const TRenderOptions options = RenderOptionsOf(A);
+    const TWavFormat format = WavFormatOf(A);
+    const int64_t frames = RenderLength(notes, options);
+    TWavOutput out;
     std::string error;
-    TPlugLibrary lib;
-    if (!lib.Load(A.Dll.empty() ? DefaultDll() : A.Dll, error)) return Fail(error);
-    THost host;
-    host.SetWave(A.Wave);
-    TPlinkyPlug* plug = lib.Create(host.Plinky(), 1);
-    if (!plug) return Fail("CreatePlugInstance gave no instance");
-    struct TDestroy {
-        TPlinkyPlug* P;
-        ~TDestroy() { P->Ops->DestroyInstance(P); }
-    } destroy{plug};
+    if (!out.Open(A.Out, format, error)) return Fail(error);
 
-    if (A.Command == "info") {
-        const TPlinkyPlugInfo* info = plug->InfoRecord;
-        std::printf("Version     %d\nLongName    %s\nShortName   %s\nFlags       0x%08X\nParamCount  %d\nExtraCount  %d\n",
-                    info->Version, info->LongName, info->ShortName, static_cast<unsigned>(info->Flags),
-                    info->ParamCount, info->ExtraCount);
-        std::printf("Parameters (index, name, value):\n");
-        PrintParams(plug);
-        return 0;
-    }
+    TSampleSpill spill;
+    if (A.Normalize > 0 && !spill.Open(A.Out, error)) return Fail(error);
+    double rawPeak = 0;
+    std::string sinkError;
+    TProgressLine progress(A.Rate);
+    const bool rendered = RenderNotesTo(
+        *S.Host, S.Plug, notes, options,
+        [&](const float* Frames, int64_t Count) {
+            const size_t n = static_cast<size_t>(Count) * 2;
+            if (A.Normalize <= 0) return out.Write(Frames, n, 1.0, sinkError);
+            for (size_t i = 0; i < n; ++i)
+                if (std::isfinite(Frames[i])) rawPeak = std::max(rawPeak, static_cast<double>(std::fabs(Frames[i])));
+            return spill.Append(Frames, n, sinkError);
+        },
+        [&](int64_t Done, int64_t Total) { progress.Show(Done, Total, "rendering"); });
+    progress.End();
+    if (!rendered) return Fail(sinkError.empty() ? "the render stopped" : sinkError);
 
-    plug->Ops->HandleMessage(plug, PM_SetSampleRate, 0, A.Render.SampleRate);
-    if (A.Command == "state" && A.Sub == "load") {
-        std::vector<uint8_t> bytes;
-        if (A.In.empty() || !ReadFileBytes(A.In, bytes)) return Fail("state load needs a readable --in FILE");
-        IStream* s = nullptr;
-        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &s))) return Fail("no memory stream");
-        s->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
-        LARGE_INTEGER zero{};
-        s->Seek(zero, STREAM_SEEK_SET, nullptr);
-        plug->Ops->SaveLoadState(plug, s, 0);
-        s->Release();
+    double scale = 1.0;
+    if (A.Normalize > 0) {
+        if (rawPeak > 0) scale = A.Normalize / rawPeak;
+        if (!spill.Rewind(error)) return Fail(error);
+        std::vector<float> block(1 << 16);
+        for (;;) {
+            const size_t n = spill.Read(block.data(), block.size(), error);
+            if (n == 0) break;
+            if (!out.Write(block.data(), n, scale, error)) return Fail(error);
+        }
+        if (!error.empty()) return Fail(error);
+        if (out.Stats.Samples != static_cast<uint64_t>(frames) * 2) return Fail("the temporary file came back short");
     }
-    if (!A.Picture.empty()) plug->Ops->HandleMessage(plug, PM_LoadPicture, 0, reinterpret_cast<intptr_t>(A.Picture.c_str()));
-    for (const auto& [key, text] : A.Params) {
-        int index = 0, value = 0;
-        if (!ResolveParam(plug, key, text, index, value, error)) return Fail(error);
-        Param(plug, index, value, PP_Store | PP_UpdateControl);
-    }
+    if (!out.Finish(error)) return Fail(error);
 
-    if (A.Command == "state" && A.Sub == "save") {
-        if (A.Out.empty()) return Fail("state save needs --out FILE");
-        IStream* s = nullptr;
-        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &s))) return Fail("no memory stream");
-        plug->Ops->SaveLoadState(plug, s, 1);
-        HGLOBAL mem = nullptr;
-        GetHGlobalFromStream(s, &mem);
-        STATSTG st{};
-        s->Stat(&st, STATFLAG_NONAME);
-        const void* data = GlobalLock(mem);
-        const bool ok = WriteFileBytes(A.Out, data, static_cast<size_t>(st.cbSize.QuadPart));
-        GlobalUnlock(mem);
-        s->Release();
-        if (!ok) return Fail("cannot write " + A.Out);
-        std::printf("wrote %s (%u bytes)\n", A.Out.c_str(), static_cast<unsigned>(st.cbSize.QuadPart));
-        return 0;
+    const TSampleStats& st = out.Stats;
+    const double peakDb = st.Peak > 0 ? 20 * std::log10(st.Peak) : -INFINITY;
+    std::printf("wrote %s: %s (%lld frames at %d Hz, %s stereo); peak %.3f (%.1f dBFS), %llu of %llu samples %s\n",
+                A.Out.c_str(), Seconds(static_cast<double>(frames) / A.Rate).c_str(), static_cast<long long>(frames),
+                A.Rate, A.Float ? "32-bit float" : "16-bit", st.Peak, peakDb,
+                static_cast<unsigned long long>(st.Clipped), static_cast<unsigned long long>(st.Samples),
+                A.Float ? "beyond full scale" : "clipped");
+    if (A.Normalize > 0) {
+        if (rawPeak > 0) std::printf("normalized: every sample times %.4f (the mix peaked at %.4f)\n", scale, rawPeak);
+        else std::printf("normalized: nothing to scale, the render is silent\n");
     }
-    if (A.Command == "state") {
-        std::printf("state %s applied; parameters now:\n", A.In.c_str());
-        PrintParams(plug);
-        if (A.Out.empty()) return 0;
+    if (st.Clipped > 0) {
+        const double pct = 100.0 * static_cast<double>(st.Clipped) / static_cast<double>(st.Samples);
+        const double fit = A.Gain * 0.99 / st.Peak;
+        if (A.Float)
+            std::fprintf(stderr, "pixtone-host: note: %.2f %% of the samples lie beyond full scale; they are kept in "
+                                 "the float file, but most players will clip them (try --gain %.3g or --normalize 0.99)\n",
+                         pct, fit);
+        else
+            std::fprintf(stderr, "pixtone-host: warning: %.2f %% of the samples were clipped in 16-bit output (the "
+                                 "mix peaked at %.3f); try --gain %.3g, --normalize 0.99 or --float\n",
+                         pct, st.Peak, fit);
     }
-
-    if (A.Out.empty()) return Fail("render needs --out FILE.wav");
-    if (A.Notes.empty()) A.Notes.push_back({0.0, 2.0, 0.0f, 0.0f});
-    const std::vector<float> frames = RenderNotes(host, plug, A.Notes, A.Render);
-    if (!WriteWav(A.Out, frames, A.Render.SampleRate, A.Float, error)) return Fail(error);
-    double peak = 0;
-    for (float v : frames) peak = std::max(peak, static_cast<double>(std::fabs(v)));
-    std::printf("wrote %s: %zu frames at %d Hz, peak %.3f\n", A.Out.c_str(), frames.size() / 2, A.Render.SampleRate, peak);
     return 0;
+}
+
+// Checks that do not need the plug-in, so a wrong command line fails before anything loads.
+int CheckRender(const TArgs& A) {
+    if (A.Out.empty()) return Usage(A.Command + " needs --out FILE.wav");
+    const TWavFormat format = WavFormatOf(A);
+    const int64_t frames = RenderLength(NotesOf(A), RenderOptionsOf(A));
+    if (!WavFits(format, static_cast<uint64_t>(frames))) {
+        const double gib = static_cast<double>(WavFileBytes(format, static_cast<uint64_t>(frames))) / (1u << 30);
+        const double most = static_cast<double>((MaxWavFileBytes - WavHeaderSize) / format.FrameBytes()) / A.Rate;
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      "the notes last %s, %.2f GiB as WAV; a WAV file holds at most 4 GiB (%s at %d Hz%s)",
+                      Seconds(static_cast<double>(frames) / A.Rate).c_str(), gib, Seconds(most).c_str(), A.Rate,
+                      A.Float ? ", twice that without --float" : "");
+        return Fail(text,
+                    ExitUsage);
+    }
+    return 0;
+}
+
+int RunRender(TArgs& A) {
+    if (const int rc = CheckRender(A)) return rc;
+    TSession s;
+    std::string picture, error;
+    if (const int rc = Prepare(A, s, picture)) return rc;
+    if (!HasPicture(s))
+        return Fail("no picture to play: " + s.DefaultPicturePath() + " is missing; give one with --picture FILE");
+    return RenderTo(A, s);
+}
+
+int RunStateSave(TArgs& A) {
+    if (A.Out.empty()) return Usage("state save needs --out FILE");
+    TSession s;
+    std::string picture, error;
+    if (const int rc = Prepare(A, s, picture)) return rc;
+    const std::vector<uint8_t> state = s.SaveState();
+    if (state.empty()) return Fail("the plug-in saved no state");
+    if (!WriteWholeFile(A.Out, state.data(), state.size(), error)) return Fail(error);
+    std::printf("wrote %s (%zu bytes)\n", A.Out.c_str(), state.size());
+    PrintPicture(s, picture);
+    return 0;
+}
+
+int RunStateLoad(TArgs& A) {
+    if (A.In.empty()) return Usage("state load needs --in FILE");
+    if (!A.Out.empty())
+        if (const int rc = CheckRender(A)) return rc;
+    TSession s;
+    std::string picture, error;
+    if (const int rc = Prepare(A, s, picture)) return rc;
+    PrintPicture(s, picture);
+    PrintParams(s);
+    if (A.Out.empty()) return 0;
+    if (!HasPicture(s)) return Fail("no picture to play: the state has none, and the default picture is missing");
+    return RenderTo(A, s);
+}
+
+int RunInfo(TArgs& A) {
+    TSession s;
+    std::string picture, error;
+    if (const int rc = Prepare(A, s, picture)) return rc;
+    const TPlinkyPlugInfo* info = s.Plug->InfoRecord;
+    std::printf("Plug-in: %s, version %d, %d parameters (%s)\n", info->LongName ? info->LongName : "?", info->Version,
+                info->ParamCount, s.DllPath.c_str());
+    PrintPicture(s, picture);
+    PrintParams(s);
+    return 0;
+}
+
+// The dispatcher: one entry per command; --help is built from this table and the options'.
+const TCommand kCommands[] = {
+    {"render", "[options] --out FILE.wav", "plays notes from the picture into a WAV file",
+     "dll picture rows param rate note wave gain normalize block float out", RunRender},
+    {"state save", "[options] --out FILE.state", "writes the instance's saved state (parameters, height, picture)",
+     "dll picture rows param rate out", RunStateSave},
+    {"state load", "--in FILE.state [options] [--out FILE.wav]",
+     "applies a saved state, shows it, and with --out plays notes from it",
+     "in dll rows param rate note wave gain normalize block float out", RunStateLoad},
+    {"info", "[options]", "shows the plug-in, its picture (size, partials, seconds per pass) and its parameters",
+     "dll picture rows param rate", RunInfo},
+};
+
+std::vector<std::string> CommandLine() {
+    std::vector<std::string> args;
+    int count = 0;
+    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) args.push_back(Narrow(argv[i]));
+        LocalFree(argv);
+    }
+    return args;
+}
+
+int Main() {
+    TArgs args;
+    std::string error;
+    if (!ParseCommandLine(CommandLine(), kCommands, args, error)) return Usage(error);
+    if (args.Help) {
+        std::fputs(HelpText(kCommands).c_str(), stdout);
+        return 0;
+    }
+    return FindCommand(kCommands, args.Command)->Run(args);
 }
 
 }  // namespace
 
-int main(int Argc, char** Argv) {
+int main() {
+    // A failing picture or library must not stop the program with an error dialog.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // Written at once: the runtime's buffers are not always flushed when the process ends
+    // (seen under Wine when the output is a file).
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
     try {
-        TArgs a;
-        std::string error;
-        if (!ParseArgs(Argc, Argv, a, error)) return Fail(error);
-        return Run(a);
+        const int rc = Main();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        return rc;
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory");
+    } catch (const std::length_error&) {
+        return Fail("out of memory");
     } catch (const std::exception& e) {
-        return Fail(e.what());
+        return Fail(std::string("internal error: ") + e.what());
+    } catch (...) {
+        return Fail("internal error");
     }
 }

@@ -276,6 +276,14 @@ TEST_F(ButtonTest, BorrowedStripsWhoseOwnerGoes) {
     b->SetNumGlyphs(2);
     EXPECT_EQ(list->Glyph()->ILCount(), 4) << "a borrowed strip is left alone";
 
+    // Dropping the list: a strip of its own again, empty.
+    auto* dropped = Probe(300, 100);
+    dropped->SetBmpList(list);
+    dropped->SetBmpList(nullptr);
+    EXPECT_NE(dropped->Glyph(), list->Glyph());
+    EXPECT_TRUE(dropped->Glyph()->GetEmpty());
+    EXPECT_EQ(dropped->SharedGlyph(), nullptr);
+
     auto* copy = Probe(150, 100);
     copy->SetSourceButton(b);
     copy->Loaded();

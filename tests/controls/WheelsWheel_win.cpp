@@ -254,6 +254,24 @@ TEST_F(WheelTest, DestroyedDuringAPressShowsThePointerAgain) {
     }
 }
 
+TEST_F(WheelTest, FreedByItsOwnOnRelease) {
+    TLineWheel* w = AddWheel();
+    struct TKiller : TObject {
+        TLineWheel* W;
+        void Kill(TObject*) { W->Free(); }
+    } killer;
+    killer.W = w;
+    w->OnRelease = TNotifyEvent(&killer, &TKiller::Kill);
+    const int before = CursorCount();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, CX, CY);
+    MoveTo(CX, CY - 1);
+    Send(WM_LBUTTONUP, 0, CX, CY - 1);
+    EXPECT_EQ(Panel->ControlCount(), 0);
+    EXPECT_EQ(CursorCount(), before);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(PressValue, INT_MAX);
+}
+
 TEST_F(WheelTest, PausesFromTheDefaultAndOptions) {
     TLineWheel* w = AddWheel();
     w->SetDefaultValue(1024);

@@ -352,7 +352,7 @@ TEST(Picture, EveryBitmapFormatGivesItsPixels) {
             for (int x = 0; x < 37; ++x) {
                 const uint32_t want = row[3 * x] | row[3 * x + 1] << 8 | static_cast<uint32_t>(row[3 * x + 2]) << 16;
                 ASSERT_EQ(PicturePixel(p, x, y), want) << static_cast<int>(format) << " at " << x << ", " << y;
-                if (format != TPixelFormat::pf16bit) ASSERT_EQ(want, Gradient(x, y));
+                if (format != TPixelFormat::pf16bit) { ASSERT_EQ(want, Gradient(x, y)); }
             }
         }
     }
@@ -370,7 +370,7 @@ TEST(Picture, EveryBitmapFormatGivesItsPixels) {
         p.PaintPicture(drawn.Canvas());
         for (int y = 0; y < 9; ++y)
             ASSERT_EQ(0, std::memcmp(out.ScanLine(y), drawn.ScanLine(y), static_cast<size_t>(37 * bytes))) << out.BitCount() << " row " << y;
-        if (bytes >= 3) EXPECT_EQ(static_cast<const uint8_t*>(out.ScanLine(4))[bytes * 5 + 2], Gradient(5, 4) >> 16);
+        if (bytes >= 3) { EXPECT_EQ(static_cast<const uint8_t*>(out.ScanLine(4))[bytes * 5 + 2], Gradient(5, 4) >> 16); }
     }
 }
 
