@@ -21,6 +21,7 @@ void CommonQuickControlsInit(); void CommonQuickControlsDone();  // controls/Com
 void MyTransBtnInit(); void MyTransBtnDone();        // controls/MyTransBtn_win.cpp
 void WPControlInit(); void WPControlFinal();        // controls/WPControlForms_win.cpp
 void QuickPopupInit(); void QuickPopupFinal();      // controls/QuickPopupLook_win.cpp
+void CommonQuickControls2Init(); void CommonQuickControls2Final();  // controls/QuickCombo_win.cpp
 void PeripheryLoadStep();        // toolbox/PeripheryLoad.cpp
 void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
 void InitPlugClassUnit();   // plugin/KN_PlugClass.cpp
@@ -45,6 +46,7 @@ const TLoadStep kSteps[] = {
     {"MyTransBtn", MyTransBtnInit, MyTransBtnDone},
     {"WPControl", WPControlInit, WPControlFinal},
     {"QuickPopup", QuickPopupInit, QuickPopupFinal},
+    {"CommonQuickControls2", CommonQuickControls2Init, CommonQuickControls2Final},
     {"KN_PlugClass", InitPlugClassUnit, nullptr},
     {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},
     {"SynthRes", nullptr, SynthResDone},
