@@ -7,7 +7,7 @@
 #include "controls/CommonQuickControlsWheels.h"
 #include "controls/MyTransBtnButtons.h"
 #include "controls/WPControl.h"
-#include "editor/SynthKit.h"
+#include "controls/QuickCombo.h"
 #include "platform/dragdrop/DropTarget.h"
 #include "platform/vcl/Forms.h"
 
@@ -28,7 +28,7 @@ public:
     pixtone::TQuickBtn* PasteBtn = nullptr;
     pixtone::TLineWheel* PreAmpWheel = nullptr;  // tag 0, frequency range
     pixtone::TLineWheel* LineWheel1 = nullptr;   // tag 1, pixel duration
-    pixtone::TScaleCombo* ScaleSelect = nullptr;  // tag 2
+    pixtone::TQuickCombo* ScaleSelect = nullptr;  // tag 2
     pixtone::TQuickCheckBox* UseBlueBox = nullptr;  // tag 3
     pixtone::TQuickCheckBox* GrainyBox = nullptr;   // tag 4
     pixtone::TQuickCheckBox* LoopBox = nullptr;     // tag 5

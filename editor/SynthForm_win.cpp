@@ -1,5 +1,6 @@
 #include "editor/SynthForm.h"
 
+#include "controls/QuickPopup.h"
 #include "editor/SynthRes.h"
 #include "platform/dragdrop/DropFiles.h"
 #include "platform/vcl/Clipbrd.h"
@@ -73,38 +74,6 @@ TPopupMenu* WheelMenu() { return SynthResModule ? SynthResModule->WheelMenu : nu
 
 }  // namespace
 
-namespace pixtone {
-
-// --- the combo stand-in ---
-
-TScaleCombo::TScaleCombo(TComponent* AOwner) : TCustomQuickBtn(AOwner) {
-    FMax = 0;
-    SetOptions(Options() | tbShowPressed | tbOnOver | tbBorder | tbDownArrow);
-    StayDown = false;
-    SetStyle(TBtnFrameStyle::FS_Glass);
-    SetTextAlign(TTextAlign::ttaLeft);
-}
-
-void TScaleCombo::SetItems(const std::vector<std::string>& Lines) {
-    FItems = Lines;
-    FMax = static_cast<int>(FItems.size()) - 1;
-    ChangeValue(FValue, false);
-}
-
-void TScaleCombo::ChangeValue(int V, bool Notify) {
-    V = IntClamp(V, FMin, IntMax(FMax, FMin));
-    const bool changed = V != FValue;
-    FValue = V;
-    if (V >= 0 && V < static_cast<int>(FItems.size())) SetCaption(FItems[V]);
-    RedrawNow();
-    if (changed && Notify && OnChange) OnChange(this);
-}
-
-// The button's press look only; the value is the chosen line.
-void TScaleCombo::SetDown(bool Value) { TCustomQuickBtn::SetDown(Value); }
-
-}  // namespace pixtone
-
 TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TForm(AOwner) {}
 
 void TSynthEditorForm::BuildComponents() {
@@ -175,7 +144,7 @@ void TSynthEditorForm::BuildComponents() {
         this->*s.Field = w;
     }
 
-    auto* combo = new TScaleCombo(this);
+    auto* combo = new TQuickCombo(this);
     combo->SetName("ScaleSelect");
     combo->SetTag(2);
     combo->SetParent(panel);
@@ -185,7 +154,7 @@ void TSynthEditorForm::BuildComponents() {
     SetTextFont(combo, 0xBBAD96, fsBold);
     combo->SetHint("|^b^aType of frequency scale");
     combo->SetCaption("Log");
-    combo->SetItems({"Log", "Linear", "Harmonics"});
+    for (const char* line : {"Log", "Linear", "Harmonics"}) combo->Items()->Add(line);
     combo->SetOptions(tbOnOver | tbHasDownGlyph | tbTrashGlyph | tbAutoSize | tbOwnPopupProp | tbDownArrow);
     combo->SetStyle(TBtnFrameStyle::FS_Glass);
     combo->SetSpacing(4);
@@ -367,5 +336,5 @@ void TSynthEditorForm::DropFileTargetDrop(TObject*, TShiftState, TPoint, int32_t
 void TSynthEditorForm::ScaleSelectBeforePopup(TObject*, TPoint& P) {
     if (!Plug) return;
     P.X -= 1;
-    EditorMenuLook().MinWidth += 2;
+    if (DefaultMenuProp) DefaultMenuProp->MinWidth += 2;
 }

@@ -5,7 +5,7 @@
 
 #include "bitmap/DIBmp.h"
 #include "controls/BmpLists.h"
-#include "editor/SynthKit.h"
+#include "controls/QuickPopup.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 
@@ -13,9 +13,9 @@ class TSynthResModule : public TDataModule {
 public:
     explicit TSynthResModule(TComponent* AOwner);
 
-    pixtone::TEditorPopupMenu* WheelMenu = nullptr;
-    pixtone::TEditorMenuItem* ResetMenu = nullptr;
-    pixtone::TEditorMenuItem* N19 = nullptr;
+    pixtone::TQuickPopupMenu* WheelMenu = nullptr;
+    pixtone::TQuickMenuItem* ResetMenu = nullptr;
+    pixtone::TQuickMenuItem* N19 = nullptr;
     TOpenPictureDialog* OpenPic = nullptr;
     pixtone::TDIBmpList* BigLEDIL = nullptr;
     pixtone::TDIBmpList* DigitsIL = nullptr;

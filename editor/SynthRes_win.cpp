@@ -10,12 +10,6 @@ using namespace pixtone;
 
 TSynthResModule* SynthResModule = nullptr;
 
-namespace pixtone {
-TEditorMenuLook& EditorMenuLook() {
-    static TEditorMenuLook look;
-    return look;
-}
-}  // namespace pixtone
 
 namespace {
 
@@ -48,17 +42,21 @@ void TSynthResModule::BuildComponents() {
     OnCreate = TNotifyEvent(this, &TSynthResModule::SynthResModuleCreate);
     OnDestroy = TNotifyEvent(this, &TSynthResModule::SynthResModuleDestroy);
 
-    WheelMenu = new TEditorPopupMenu(this);
+    WheelMenu = new TQuickPopupMenu(this);
     WheelMenu->SetName("WheelMenu");
+    WheelMenu->Items()->SetAutoLineReduction(TMenuItemAutoFlag::maManual);
     WheelMenu->OnPopup = TNotifyEvent(this, &TSynthResModule::WheelMenuPopup);
-    ResetMenu = new TEditorMenuItem(this);
+    ResetMenu = new TQuickMenuItem(this);
     ResetMenu->SetName("ResetMenu");
     ResetMenu->SetCaption("&Reset");
+    ResetMenu->SetAutoLineReduction(TMenuItemAutoFlag::maManual);
+    ResetMenu->Flags = 0;
     ResetMenu->OnClick = TNotifyEvent(this, &TSynthResModule::ResetMenuClick);
     WheelMenu->Items()->Add(ResetMenu);
-    N19 = new TEditorMenuItem(this);
+    N19 = new TQuickMenuItem(this);
     N19->SetName("N19");
     N19->SetCaption("-");
+    N19->Flags = 0;
     WheelMenu->Items()->Add(N19);
 
     OpenPic = new TOpenPictureDialog(this);
@@ -91,7 +89,7 @@ void TSynthResModule::SynthResModuleCreate(TObject*) {
     std::string filter;
     GetGraphicFilter(filter);
     OpenPic->SetFilter(filter);
-    EditorMenuLook().Colorize(0x5B4D36);
+    if (DefaultMenuProp) DefaultMenuProp->Colorize(0x5B4D36);
 }
 
 void TSynthResModule::SynthResModuleDestroy(TObject*) {
@@ -100,7 +98,7 @@ void TSynthResModule::SynthResModuleDestroy(TObject*) {
 }
 
 void TSynthResModule::WheelMenuPopup(TObject* Sender) {
-    auto* menu = dynamic_cast<TEditorPopupMenu*>(Sender);
+    auto* menu = dynamic_cast<TQuickPopupMenu*>(Sender);
     if (!menu) return;
     TComponent* c = menu->PopupComponent();
     TSynthEditorForm* form = FormOf(c);

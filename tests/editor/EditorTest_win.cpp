@@ -11,6 +11,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Pictures.h"
 #include "tests/editor/EditorFixture.h"
+#include "controls/QuickPopup.h"
 #include "toolbox/WindowHelpers.h"
 
 namespace edtest {
@@ -75,7 +76,9 @@ TEST(EditorForm, EveryControlWithItsTagGeometryRangeAndHint) {
     EXPECT_EQ(f.HeightSelect->BmpList(), SynthResModule->DigitsIL);
     EXPECT_EQ(f.HeightSelect->PopupMenu(), nullptr);
     EXPECT_EQ(f.ScaleSelect->Caption(), "Log");
-    EXPECT_EQ(f.ScaleSelect->Items(), (std::vector<std::string>{"Log", "Linear", "Harmonics"}));
+    ASSERT_EQ(f.ScaleSelect->Items()->Count(), 3);
+    EXPECT_EQ(f.ScaleSelect->Items()->Strings(2), "Harmonics");
+    EXPECT_EQ(SynthResModule->ResetMenu->Caption(), "&Reset");
     EXPECT_EQ(f.BmpPanel->Parent(), f.SynthPanel);
     EXPECT_EQ(f.BmpPanel->Align(), TAlign::alBottom);
     EXPECT_EQ(f.BmpPanel->ScrollerSize, 14);
@@ -299,13 +302,13 @@ TEST(EditorForm, HandlersWithoutAnInstanceDoNothing) {
 TEST(EditorForm, ScaleMenuOpensOnePixelLeftAndTwoWider) {
     TRecordingHost host;
     TEditorInstance a(host, 9);
-    EditorMenuLook().MinWidth = 68;
+    DefaultMenuProp->MinWidth = 68;
     TPoint p(100, 50);
     a.Form().ScaleSelect->BeforePopup(a.Form().ScaleSelect, p);
     EXPECT_EQ(p.X, 99);
     EXPECT_EQ(p.Y, 50);
-    EXPECT_EQ(EditorMenuLook().MinWidth, 70);
-    EditorMenuLook().MinWidth = 0;
+    EXPECT_EQ(DefaultMenuProp->MinWidth, 70);
+    DefaultMenuProp->MinWidth = 0;
 }
 
 // --- dropped files, through the target's IDropTarget as OLE's drag loop calls it ---
@@ -507,11 +510,14 @@ protected:
     void Remake(const std::string& Folder) {
         SynthResDone();
         PluginPath = Folder;
-        EditorMenuLook().Colorize(clNone);
+        DefaultMenuProp->SetColors(0x808080, 0xC0C0C0, 1);
+        Expected.Assign(DefaultMenuProp);
+        Expected.Colorize(0x5B4D36);
         EnsureSynthResModule();
         ASSERT_NE(SynthResModule, nullptr);
     }
     std::string Saved;
+    TQuickMenuProp Expected;  // the menu look as the module's creation should leave it
 };
 
 TEST_F(EditorResModuleCreation, MissingWallpaperLeavesItEmptyAndTheRestIsSet) {
@@ -523,7 +529,9 @@ TEST_F(EditorResModuleCreation, MissingWallpaperLeavesItEmptyAndTheRestIsSet) {
     GetGraphicFilter(filter);
     EXPECT_EQ(SynthResModule->OpenPic->Filter(), filter);
     EXPECT_EQ(SynthResModule->OpenPic->Title(), "Choose a bitmap");
-    EXPECT_EQ(EditorMenuLook().Colorized, 0x5B4D36);
+    EXPECT_EQ(DefaultMenuProp->BackColor, Expected.BackColor);
+    EXPECT_EQ(DefaultMenuProp->HighlightColor, Expected.HighlightColor);
+    EXPECT_NE(DefaultMenuProp->BackColor, 0x808080);
     // The drop check relies on each JPEG extension having its own bracket.
     EXPECT_NE(filter.find("(*.jpg)"), std::string::npos);
     EXPECT_NE(filter.find("(*.jpeg)"), std::string::npos);
