@@ -311,6 +311,30 @@ TEST(EditorForm, ScaleMenuOpensOnePixelLeftAndTwoWider) {
     DefaultMenuProp->MinWidth = 0;
 }
 
+// A press on the picture starts the scroll box's drag of its scrollers.
+TEST(EditorForm, PressOnThePictureStartsTheDragScroll) {
+    TRecordingHost host;
+    TEditorInstance a(host, 18);
+    a.Form().HeightSelect->ChangeValue(100, true);
+    TBitmap* b = MakeBitmap(400, 30, [](int X, int) { return static_cast<uint32_t>(X); });
+    a.Plug->SetBitmap(b);
+    FreeObject(b);
+    HWND window = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    a.Plug->Ops->HandleMessage(a.Plug, PM_ShowEditor, 0, reinterpret_cast<intptr_t>(window));
+    TSynthEditorForm& f = a.Form();
+    TNumBar* h = f.BmpPanel->HScroller();
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(h->Visible());
+    SendMessageA(f.BmpPanel->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    EXPECT_EQ(h->KnobDrag(), 2);
+    EXPECT_EQ(GetCapture(), h->Handle());
+    SendMessageA(h->Handle(), WM_LBUTTONUP, 0, 0);
+    if (GetCapture()) ReleaseCapture();
+    a.Plug->Ops->HandleMessage(a.Plug, PM_ShowEditor, 0, 0);
+    DestroyWindow(window);
+}
+
 // --- dropped files, through the target's IDropTarget as OLE's drag loop calls it ---
 
 // A drag source's data: a CF_HDROP block of ANSI names.
