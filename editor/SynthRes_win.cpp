@@ -10,7 +10,6 @@ using namespace pixtone;
 
 TSynthResModule* SynthResModule = nullptr;
 
-
 namespace {
 
 struct TStripSetting {

@@ -62,13 +62,29 @@ TEST(EditorForm, EveryControlWithItsTagGeometryRangeAndHint) {
             EXPECT_EQ(c->PopupMenu(), SynthResModule->WheelMenu);
             EXPECT_EQ(a.Plug->Params[r.Tag], r.Value);
         }
-        // Auto-sized controls (the digit wheel, the combo) may take their own size.
-        if (r.Tag < 0 && std::string(r.Name) != "HeightSelect") {
-            EXPECT_EQ(c->BoundsRect(), TRect(r.Left, r.Top, r.Left + r.Width, r.Top + r.Height));
+        // The area that takes the mouse: a captionless check box shrinks to its lamp but keeps
+        // it. The auto-sized digit wheel and combo may take their own size.
+        const std::string name = r.Name;
+        const TRect table(r.Left, r.Top, r.Left + r.Width, r.Top + r.Height);
+        if (dynamic_cast<TQuickCheckBox*>(c)) {
+            const TRect area = c->GetClientRect();
+            EXPECT_EQ(TRect(area.Left + c->Left(), area.Top + c->Top(), area.Right + c->Left(), area.Bottom + c->Top()), table);
+        } else if (name != "HeightSelect" && name != "ScaleSelect") {
+            EXPECT_EQ(c->BoundsRect(), table);
         } else {
             EXPECT_EQ(c->Left(), r.Left);
             EXPECT_EQ(c->Top(), r.Top);
         }
+    }
+    // The strips with their cell counts.
+    const struct {
+        TDIBmpList* List;
+        int Width, Height, Cells;
+    } strips[] = {{SynthResModule->BigLEDIL, 14, 7, 2}, {SynthResModule->DigitsIL, 84, 11, 11}, {SynthResModule->BtnsIL, 210, 24, 6}};
+    for (const auto& s : strips) {
+        EXPECT_EQ(s.List->Glyph()->Width(), s.Width);
+        EXPECT_EQ(s.List->Glyph()->Height(), s.Height);
+        EXPECT_EQ(s.List->Glyph()->ILCount(), s.Cells);
     }
     EXPECT_EQ(f.OpenBtn->BmpList(), SynthResModule->BtnsIL);
     EXPECT_EQ(f.PasteBtn->ILIndex(), 4);
