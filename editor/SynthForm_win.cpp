@@ -297,17 +297,17 @@ void TSynthEditorForm::PasteBtnClick(TObject* Sender) {
 }
 
 void TSynthEditorForm::SynthPanelResize(TObject*) {
-    // The host's answer to the message may resize the panel again.
+    // The host's answer to the message may resize the panel again: that inner resize is left
+    // to this call, which then reads the final height.
     if (!Plug || FInPanelResize) return;
-    FInPanelResize = true;
-    try {
-        Plug->HostMessage(HM_EditorResized, 0, 0);
-        if (BmpPanel) BmpPanel->SetHeight(IntMax(SynthPanel->ClientHeight() - ControlsHeight, 0));
-    } catch (...) {
-        FInPanelResize = false;
-        throw;
-    }
-    FInPanelResize = false;
+    struct TGuard {
+        bool& Flag;
+        explicit TGuard(bool& F) : Flag(F) { Flag = true; }
+        ~TGuard() { Flag = false; }
+    } guard(FInPanelResize);
+    Plug->HostMessage(HM_EditorResized, 0, 0);
+    // A host may make the panel smaller than the controls above the picture.
+    if (BmpPanel) BmpPanel->SetHeight(IntMax(SynthPanel->ClientHeight() - ControlsHeight, 0));
 }
 
 void TSynthEditorForm::BmpDisplayPaint(TObject*) {

@@ -169,6 +169,21 @@ std::vector<std::string> Captions(TMenuItem* Root) {
     return out;
 }
 
+// Posted messages: a chosen menu entry's command, a new window's drop registration.
+void PumpMessages() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+// As the menu executes a chosen entry: its command posted, its OnClick from the message loop.
+void Choose(int Index) {
+    SynthResModule->WheelMenu->ExecuteItem(SynthResModule->WheelMenu->Items()->Items(Index));
+    PumpMessages();
+}
+
 void OpenMenuOn(TComponent* C) {
     TPopupMenu* m = SynthResModule->WheelMenu;
     m->SetPopupComponent(C);
@@ -188,7 +203,7 @@ TEST(EditorResModule, WheelMenuShowsResetSeparatorAndTheHostsEntries) {
     // The second entry of parameter 3.
     OpenMenuOn(a.Form().UseBlueBox);
     host.Messages.clear();
-    SynthResModule->WheelMenu->Items()->Items(3)->Click();
+    Choose(3);
     ASSERT_EQ(host.Messages.size(), 1u);
     EXPECT_EQ(host.Messages[0].InstanceId, 4);
     EXPECT_EQ(host.Messages[0].Id, HM_ParamMenuChosen);
@@ -209,10 +224,10 @@ TEST(EditorResModule, TwoInstancesShareTheMenuAndEachGetsItsOwnMessages) {
     OpenMenuOn(b.Form().LineWheel1);
     EXPECT_EQ(Captions(SynthResModule->WheelMenu->Items()), (std::vector<std::string>{"&Reset", "-", "B one", "B two"}));
     host.Messages.clear();
-    SynthResModule->WheelMenu->Items()->Items(2)->Click();
+    Choose(2);
     OpenMenuOn(a.Form().LineWheel1);
     EXPECT_EQ(Captions(SynthResModule->WheelMenu->Items()), (std::vector<std::string>{"&Reset", "-", "A one"}));
-    SynthResModule->WheelMenu->Items()->Items(2)->Click();
+    Choose(2);
     ASSERT_EQ(host.Messages.size(), 2u);
     EXPECT_EQ(host.Messages[0].InstanceId, 12);
     EXPECT_EQ(host.Messages[1].InstanceId, 11);
@@ -221,7 +236,7 @@ TEST(EditorResModule, TwoInstancesShareTheMenuAndEachGetsItsOwnMessages) {
     b.Form().LineWheel1->ChangeValue(5, true);
     host.Changes.clear();
     OpenMenuOn(b.Form().LineWheel1);
-    SynthResModule->ResetMenu->Click();
+    Choose(0);
     ASSERT_EQ(host.Changes.size(), 1u);
     EXPECT_EQ(host.Changes[0].InstanceId, 12);
     EXPECT_EQ(b.Plug->Params[1], 2048);
@@ -289,6 +304,7 @@ TEST(EditorForm, PanelResizedSmallOrFromTheHostsAnswerStaysSound) {
     f.SynthPanel->SetHeight(130);
     EXPECT_EQ(host.Count(HM_EditorResized), 1);
     EXPECT_EQ(f.SynthPanel->Height(), 150);
+    EXPECT_EQ(f.BmpPanel->Height(), 150 - 81);
     host.OnResized = nullptr;
 }
 
@@ -395,15 +411,6 @@ public:
 private:
     std::vector<uint8_t> Block;
 };
-
-// The target registers a new window from a posted message.
-void PumpMessages() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
 
 // Enter, then drop; the effect the target answers to the drop.
 DWORD DragAndDrop(TSynthEditorForm& F, const std::vector<std::string>& Names) {
