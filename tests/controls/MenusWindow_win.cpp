@@ -144,6 +144,46 @@ TEST(MenuWindow, ItemHeightsAndZones) {
     EXPECT_EQ(l.W->Top(), 100);
 }
 
+struct TOwnerDraw : TObject {
+    std::vector<TOwnerDrawState> States;
+    std::vector<bool> Selected;
+    void Measure(TObject*, TCanvas*, int& Width, int& Height) {
+        Width = 123;
+        Height = 40;
+    }
+    void Advanced(TObject*, TCanvas*, const TRect&, TOwnerDrawState State) { States.push_back(State); }
+    void Simple(TObject*, TCanvas*, const TRect&, bool IsSelected) { Selected.push_back(IsSelected); }
+};
+
+TEST(MenuWindow, ShortCutsAndOwnerDrawnItems) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    TLaidWindow l({Item("Save"), Item("Save"), Item("Own"), DefaultItem("Adv"), Item("Simple")}, 10, 10);
+    TMenuItem* root = l.Menu->Items();
+    root->Items(1)->SetShortCut(ShortCut('S', ssCtrl));
+    TOwnerDraw od;
+    root->Items(2)->OnMeasureItem = TMenuMeasureItemEvent(&od, &TOwnerDraw::Measure);
+    root->Items(3)->OnAdvancedDrawItem = TAdvancedMenuDrawItemEvent(&od, &TOwnerDraw::Advanced);
+    root->Items(3)->OnDrawItem = TMenuDrawItemEvent(&od, &TOwnerDraw::Simple);  // the advanced one wins
+    root->Items(4)->OnDrawItem = TMenuDrawItemEvent(&od, &TOwnerDraw::Simple);
+    root->Items(4)->SetEnabled(false);
+    l.W->LayoutItems(10, 10);
+    EXPECT_EQ(l.R(2).Height(), 40);
+    EXPECT_EQ(l.W->ColumnWidths[0], 123 + 16 + 17);  // the widest: the measured one
+    // The shortcut's text and gap widen an item.
+    l.W->Canvas()->Font()->Assign(l.W->Prop->Font);
+    const int sc = l.W->Canvas()->TextWidth(ShortCutToText(ShortCut('S', ssCtrl)));
+    EXPECT_GT(sc, 0);
+    root->Items(2)->OnMeasureItem = nullptr;
+    l.W->LayoutItems(10, 10);
+    const int plainW = l.W->Canvas()->TextWidth("Save");
+    EXPECT_GE(l.W->ColumnWidths[0], plainW + sc + 20 + 16 + 17 - 2);
+    l.W->Selected = root->Items(3);
+    TDib dib(l.W->ClientWidth(), l.W->ClientHeight());
+    l.W->PaintTo(dib.DC);
+    EXPECT_EQ(od.States, (std::vector<TOwnerDrawState>{odSelected | odDefault}));
+    EXPECT_EQ(od.Selected, (std::vector<bool>{false}));
+}
+
 TEST(MenuWindow, ColumnsBreakMinWidthAndPlacement) {
     TFixedScreen screen(TRect(0, 0, 800, 213));  // 200 pixels for items + scroll bar reserve
     TLaidWindow l(Plain(30), 10, 10);
@@ -225,6 +265,25 @@ TEST(MenuWindow, HundredsOfHostCaptionsOfAnyLength) {
     l.W->PaintTo(dib.DC);
 }
 
+TEST(MenuWindow, ScrollerKnobPaint) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    TLaidWindow l(Plain(1), 0, 0);
+    TDib dib(40, 17);
+    TCanvas canvas;
+    canvas.SetHandle(dib.DC);
+    const TColorValue base = static_cast<TColorValue>(ColorToRGB(l.W->ScrollBar->Color()));
+    const struct { int DrawWhat, State; TColorValue Fill; bool Arrow; } cases[] = {
+        {-2, 0, base, false}, {-2, 1, AdjustBrightness(base, 36), false}, {1, 0, base, true}};
+    for (const auto& c : cases) {
+        l.W->ScrollBarPaintKnob(l.W->ScrollBar, &canvas, TRect(0, 0, 40, 17), c.DrawWhat, c.State);
+        EXPECT_EQ(dib.At(0, 0), 0u);
+        EXPECT_EQ(dib.At(39, 16), 0u);
+        EXPECT_EQ(dib.At(3, 3), c.Fill);
+        EXPECT_EQ(dib.At(20, 8) == 0u, c.Arrow) << c.DrawWhat;  // a black arrow at the centre
+    }
+    canvas.SetHandle(nullptr);
+}
+
 TEST(MenuWindow, SingleColumnScrollsAndFitsTheArea) {
     TFixedScreen screen(TRect(0, 0, 300, 100));
     TQuickPopupMenu* m = MakeMenu(Plain(12, "A rather long caption "), nullptr);
@@ -275,7 +334,7 @@ TEST(MenuWindow, ShownWindowStylesHintAndWheel) {
     std::vector<TSpec> specs = Plain(12, "A rather long caption ");
     specs[0].Default = true;
     TQuickPopupMenu* m = MakeMenu(specs, nullptr);
-    m->Items()->Items(0)->SetHint("short|The long hint");
+    m->Items()->Items(0)->SetHint("The long hint");
     Application->SetHint("");
     TScript s;
     s.Steps = {[](TQuickPopupMenu* M) {
@@ -290,6 +349,12 @@ TEST(MenuWindow, ShownWindowStylesHintAndWheel) {
                    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
                    EXPECT_EQ(SendMessageA(w->Handle(), WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
                    EXPECT_NE(GetActiveWindow(), w->Handle());
+                   PostMessageA(w->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+               },
+               [](TQuickPopupMenu* M) {
+                   TQuickPopupMenuWindow* w = M->Windows(0);
+                   EXPECT_EQ(w->ScrollBar->Position(), 120);
+                   M->SetOptions(M->Options() & ~poScrollOnMouseWheel);  // off: the wheel does nothing
                    PostMessageA(w->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
                },
                [](TQuickPopupMenu* M) {
