@@ -195,6 +195,16 @@ TEST(Combo, ItemFlagsFromTheEvent) {
     EXPECT_TRUE(Items[3]->Break);
     EXPECT_TRUE(Items[0]->Visible() && Items[0]->Enabled() && !Items[0]->Break);
     for (int I = 0; I < 4; ++I) EXPECT_EQ(Items[I]->Tag(), I);
+
+    // A handler that raises: the delimiter is put back and the unfinished item freed.
+    F.Flags = [](int I) -> TCIFlags {
+        if (I == 2) throw std::runtime_error("flags failed");
+        return 0;
+    };
+    TMenuItem Other(nullptr);
+    EXPECT_THROW(F.Menu(Other), std::runtime_error);
+    EXPECT_EQ(Other.Count(), 2);
+    EXPECT_EQ(ComboMenuPathDelimiter, "\\");
 }
 
 // A menu standing in for the shared one: records what the press set up, then acts.
@@ -302,6 +312,8 @@ TEST(Combo, RealMenuChosenByKeys) {
     EXPECT_EQ(F.Changes, 1);
     EXPECT_EQ(ComboMenuLook.MinWidth, 0);
     EXPECT_EQ(F.Combo->PopupMenu(), nullptr);
+    EXPECT_EQ(F.Combo->PopupAlign, TPopupAlign::Popup_Normal);
+    EXPECT_EQ(F.Combo->PopupButton, TMouseButton::mbRight);
     CommonQuickControls2Final();
 }
 
