@@ -770,3 +770,9 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
     if (!Owner) Owner = FHandle;
     return ::MessageBoxA(Owner, Text.c_str(), Caption.c_str(), Flags);
 }
+
+bool TApplication::HelpContext(int Context) {
+    bool callHelp = true;
+    if (!OnHelp) return false;
+    return OnHelp(HELP_CONTEXT, Context, callHelp);
+}

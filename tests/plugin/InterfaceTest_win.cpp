@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/QuickPopup.h"
 #include "editor/SynthForm.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -292,6 +293,16 @@ TEST(ParamMenu, KeepsItsOwnEntriesAndShowsTheHostsFlags) {
     host.MenuEntries.clear();
     a.Plug().FillParamMenu(&root, 3, 2, click);
     EXPECT_EQ(root.Count(), 2);
+    // The host's texts are plain: "-" makes no separator and "&" no accelerator.
+    host.MenuEntries = {{"-", 0}, {"Save & load", 0}};
+    a.Plug().FillParamMenu(&root, 3, 2, click);
+    ASSERT_EQ(root.Count(), 4);
+    for (int i = 2; i < 4; ++i) {
+        auto* q = dynamic_cast<pixtone::TQuickMenuItem*>(root.Items(i));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->Flags, pixtone::qmfNormalCaption);
+        EXPECT_FALSE(q->IsLine());
+    }
 }
 
 }  // namespace
