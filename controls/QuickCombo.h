@@ -9,24 +9,10 @@
 
 #include "controls/MyTransBtnButtons.h"
 #include "controls/QuickComboItems.h"
+#include "controls/QuickPopup.h"
 #include "platform/vcl/Menus.h"
 
 namespace pixtone {
-
-// Stand-ins until the kit's pop-up menu lands: the combo's menu is the class library's pop-up
-// menu, its items carry the column break themselves, and the shared menu look is only the
-// minimum width the combo widens.
-class TComboMenuItem : public TMenuItem {
-public:
-    using TMenuItem::TMenuItem;
-    bool Break = false;  // starts a new column
-};
-struct TComboMenuLook {
-    int MinWidth = 0;
-};
-extern TComboMenuLook ComboMenuLook;
-// The delimiter of submenu paths while a menu is built from lines: "\" except during a build.
-extern std::string ComboMenuPathDelimiter;
 
 using TOnAcceptEdit = TMethod<void(TObject* Sender, std::string& Text)>;
 using TOnGetItemFlags = TMethod<void(TObject* Sender, int ItemIndex, TCIFlags& Flags)>;
@@ -70,7 +56,7 @@ private:
 };
 
 // The one menu of all combos: made on the first left press, freed at unload.
-extern TPopupMenu* ComboPopupMenu;
+extern TQuickPopupMenu* ComboPopupMenu;
 
 // The unit's load and unload steps (plugin/LoadSteps.cpp).
 void CommonQuickControls2Init();

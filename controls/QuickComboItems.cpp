@@ -1,19 +1,15 @@
 #include "controls/QuickComboItems.h"
 
+#include "controls/QuickPopupCore.h"
 #include "toolbox/RectMemStr.h"
 
 namespace pixtone {
-
-int ComboSeparatorKind(const std::string& Line) {
-    if (Line.empty() || Line[0] != '-') return 0;
-    return Line.size() == 1 ? 1 : 2;
-}
 
 int ComboCountSeparators(const TStrings& Items, int N) {
     const int last = N < Items.Count() - 1 ? N : Items.Count() - 1;
     int n = 0;
     for (int i = 0; i <= last; ++i)
-        if (ComboSeparatorKind(Items.Strings(i)) > 0) ++n;
+        if (MenuSeparatorKind(Items.Strings(i)) > 0) ++n;
     return n;
 }
 

@@ -15,8 +15,6 @@ constexpr TCIFlags cifDisabled = 1u << 0;
 constexpr TCIFlags cifHidden = 1u << 1;
 constexpr TCIFlags cifBreak = 1u << 2;
 
-// 0: not a separator; 1: exactly "-"; 2: "-" followed by a title.
-int ComboSeparatorKind(const std::string& Line);
 // Separator lines among the indices 0 .. min(N, Count - 1).
 int ComboCountSeparators(const TStrings& Items, int N);
 // The lines that are not separators.

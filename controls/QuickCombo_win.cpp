@@ -5,9 +5,7 @@
 
 namespace pixtone {
 
-TPopupMenu* ComboPopupMenu = nullptr;
-TComboMenuLook ComboMenuLook;
-std::string ComboMenuPathDelimiter = "\\";
+TQuickPopupMenu* ComboPopupMenu = nullptr;
 
 namespace {
 
@@ -85,30 +83,16 @@ void TQuickCombo::ItemsChanged(TObject*) {
 }
 
 void TQuickCombo::FillMenu(TMenuItem* Menu, TNotifyEvent ClickHandler) {
-    TRestore<std::string> Delimiter(ComboMenuPathDelimiter);
-    ComboMenuPathDelimiter = PathDelimiter;
-    // With the empty delimiter every line is an item of Menu itself.
-    for (int I = 0; I < FItems->Count(); ++I) {
-        auto* Item = new TComboMenuItem(nullptr);
-        try {
-            Item->SetCaption(FItems->Strings(I));
-            Item->SetTag(I);
-            Item->OnClick = ClickHandler;
-            PrepareMenuItem(Item);
-            Menu->Add(Item);
-        } catch (...) {
-            if (!Item->Parent()) Item->Free();
-            throw;
-        }
-    }
+    TRestore<std::string> Delimiter(MenuPathDelimiter);
+    MenuPathDelimiter = PathDelimiter;  // empty: every line lands in Menu itself
+    BuildMenuFromStrings(Menu, FItems, 0, TMenuItemCreated(this, &TQuickCombo::PrepareMenuItem), ClickHandler, 0);
 }
 
 void TQuickCombo::PrepareMenuItem(TMenuItem* Item) {
     if (!Item->OnClick) return;
-    auto* Combo = dynamic_cast<TComboMenuItem*>(Item);
     std::string Caption = Item->Caption();
     if (TakeColumnBreak(Caption)) {
-        if (Combo) Combo->Break = true;
+        Item->SetBreak(TMenuBreak::mbBreak);
         Item->SetCaption(Caption);
     }
     const int Tag = Item->Tag();
@@ -119,7 +103,7 @@ void TQuickCombo::PrepareMenuItem(TMenuItem* Item) {
         OnGetItemFlags(this, Tag, Flags);
         if (Flags & cifDisabled) Item->SetEnabled(false);
         if (Flags & cifHidden) Item->SetVisible(false);
-        if ((Flags & cifBreak) && Combo) Combo->Break = true;
+        if (Flags & cifBreak) Item->SetBreak(TMenuBreak::mbBreak);
     }
 }
 
@@ -138,13 +122,17 @@ void TQuickCombo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     }
     TPopupSettings Settings(this);
     if (!ComboPopupMenu) {
-        ComboPopupMenu = New<TPopupMenu>(nullptr);
+        // Our menus never add hotkeys of their own, so only the line reduction needs setting.
+        ComboPopupMenu = New<TQuickPopupMenu>(nullptr);
         ComboPopupMenu->Items()->SetAutoLineReduction(TMenuItemAutoFlag::maManual);
+        ComboPopupMenu->SetOptions(ComboPopupMenu->Options() | poHideGutter | poHideSubArrows);
     }
     ComboPopupMenu->Items()->Clear();
     FillMenu(ComboPopupMenu->Items(), TNotifyEvent(this, &TQuickCombo::MenuItemClick));
-    TRestore<int> MinWidth(ComboMenuLook.MinWidth);
-    ComboMenuLook.MinWidth = Width();  // the first level at least as wide as the combo
+    int32_t Unused = 0;
+    int32_t& MinWidthOf = DefaultMenuProp ? DefaultMenuProp->MinWidth : Unused;
+    TRestore<int32_t> MinWidth(MinWidthOf);
+    MinWidthOf = Width();  // the first level at least as wide as the combo
     SetPopupMenu(ComboPopupMenu);
     PopupAlign = TPopupAlign::Popup_Bottom;
     PopupButton = TMouseButton::mbLeft;

@@ -58,10 +58,10 @@ struct TComboFixture {
         Form->HandleNeeded();
     }
     // The menu as the combo builds it.
-    std::vector<TComboMenuItem*> Menu(TMenuItem& Root) {
+    std::vector<TMenuItem*> Menu(TMenuItem& Root) {
         Combo->FillMenu(&Root, TNotifyEvent(Combo, &TQuickCombo::MenuItemClick));
-        std::vector<TComboMenuItem*> Out;
-        for (int I = 0; I < Root.Count(); ++I) Out.push_back(dynamic_cast<TComboMenuItem*>(Root.Items(I)));
+        std::vector<TMenuItem*> Out;
+        for (int I = 0; I < Root.Count(); ++I) Out.push_back(Root.Items(I));
         return Out;
     }
     void Press(TMouseButton B) {
@@ -171,14 +171,14 @@ TEST(Combo, MenuItemsTable) {
     ASSERT_EQ(Items.size(), 4u);
     for (int I = 0; I < 4; ++I) {
         EXPECT_EQ(Items[I]->Caption(), Want[I].Caption) << I;
-        EXPECT_EQ(Items[I]->Break, Want[I].Break) << I;
+        EXPECT_EQ(Items[I]->Break() == TMenuBreak::mbBreak, Want[I].Break) << I;
         EXPECT_EQ(Items[I]->Hint(), Want[I].Hint) << I;
         EXPECT_EQ(Items[I]->Default(), Want[I].Default) << I;
         EXPECT_EQ(Items[I]->Tag(), I);
         EXPECT_TRUE(Items[I]->Visible());
         EXPECT_TRUE(Items[I]->Enabled());
     }
-    EXPECT_EQ(ComboMenuPathDelimiter, "\\");  // put back after the build
+    EXPECT_EQ(MenuPathDelimiter, "\\");  // put back after the build
 }
 
 TEST(Combo, ItemFlagsFromTheEvent) {
@@ -192,15 +192,25 @@ TEST(Combo, ItemFlagsFromTheEvent) {
     EXPECT_FALSE(Items[1]->Visible());
     EXPECT_TRUE(Items[1]->Enabled());
     EXPECT_FALSE(Items[2]->Enabled());
-    EXPECT_TRUE(Items[3]->Break);
-    EXPECT_TRUE(Items[0]->Visible() && Items[0]->Enabled() && !Items[0]->Break);
+    EXPECT_EQ(Items[3]->Break(), TMenuBreak::mbBreak);
+    EXPECT_TRUE(Items[0]->Visible() && Items[0]->Enabled() && Items[0]->Break() == TMenuBreak::mbNone);
     for (int I = 0; I < 4; ++I) EXPECT_EQ(Items[I]->Tag(), I);
+
+    // A handler that raises: the delimiter is put back and the unfinished item freed.
+    F.Flags = [](int I) -> TCIFlags {
+        if (I == 2) throw std::runtime_error("flags failed");
+        return 0;
+    };
+    TMenuItem Other(nullptr);
+    EXPECT_THROW(F.Menu(Other), std::runtime_error);
+    EXPECT_EQ(Other.Count(), 2);
+    EXPECT_EQ(MenuPathDelimiter, "\\");
 }
 
 // A menu standing in for the shared one: records what the press set up, then acts.
-class TScriptMenu : public TPopupMenu {
+class TScriptMenu : public TQuickPopupMenu {
 public:
-    using TPopupMenu::TPopupMenu;
+    using TQuickPopupMenu::TQuickPopupMenu;
     std::function<void(TScriptMenu*)> Act;
     TPoint At;
     int MinWidth = -1;
@@ -212,7 +222,7 @@ public:
     void Popup(int X, int Y) override {
         ++Calls;
         At = TPoint(X, Y);
-        MinWidth = ComboMenuLook.MinWidth;
+        MinWidth = DefaultMenuProp->MinWidth;
         Align = Combo->PopupAlign;
         Button = Combo->PopupButton;
         Component = PopupComponent();
@@ -263,7 +273,7 @@ TEST(Combo, LeftPressAroundThePopup) {
         EXPECT_EQ(Menu->Component, F.Combo);
         EXPECT_EQ(Menu->Items()->Count(), 3);  // rebuilt at every press
         // Back as they were.
-        EXPECT_EQ(ComboMenuLook.MinWidth, 0);
+        EXPECT_EQ(DefaultMenuProp->MinWidth, 0);
         EXPECT_EQ(F.Combo->PopupMenu(), Own.P);
         EXPECT_EQ(F.Combo->PopupAlign, TPopupAlign::Popup_Normal);
         EXPECT_EQ(F.Combo->PopupButton, TMouseButton::mbRight);
@@ -284,13 +294,13 @@ TEST(Combo, LeftPressAroundThePopup) {
 }
 
 // The real shared menu, driven by keys posted before the press.
-void CALLBACK EndStuckMenu(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
+void CALLBACK EndStuckMenu(HWND, UINT, UINT_PTR, DWORD) { CloseActivePopup(); }
 
 TEST(Combo, RealMenuChosenByKeys) {
     CommonQuickControls2Final();
     TComboFixture F({"a", "-", "b"});
     HWND W = F.Form->Handle();
-    PostMessageA(W, WM_KEYDOWN, VK_DOWN, 1);
+    // The current line "a" opens selected (the default item): one step down past the separator.
     PostMessageA(W, WM_KEYDOWN, VK_DOWN, 1);
     PostMessageA(W, WM_KEYDOWN, VK_RETURN, 1);
     const UINT_PTR Watchdog = SetTimer(nullptr, 0, 5000, EndStuckMenu);
@@ -300,8 +310,10 @@ TEST(Combo, RealMenuChosenByKeys) {
     ASSERT_NE(ComboPopupMenu, nullptr);  // made on the first press
     EXPECT_EQ(F.Combo->Value(), 2);
     EXPECT_EQ(F.Changes, 1);
-    EXPECT_EQ(ComboMenuLook.MinWidth, 0);
+    EXPECT_EQ(DefaultMenuProp->MinWidth, 0);
     EXPECT_EQ(F.Combo->PopupMenu(), nullptr);
+    EXPECT_EQ(F.Combo->PopupAlign, TPopupAlign::Popup_Normal);
+    EXPECT_EQ(F.Combo->PopupButton, TMouseButton::mbRight);
     CommonQuickControls2Final();
 }
 

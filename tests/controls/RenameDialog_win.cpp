@@ -154,10 +154,13 @@ TEST(RenameDialog, ModalRunsTable) {
         bool WantResult;
         std::string WantName;
         TColor WantColor;
+        TColor StartColor = Given;
     } Cases[] = {
         {"enter with new text", 100, 120, false, "Old",
          [](TNameEditForm* F) { Type(F, "New name"); Key(F, VK_RETURN); }, true, "New name", Given},
-        {"enter unchanged", 100, 120, false, "Old", [](TNameEditForm* F) { Key(F, VK_RETURN); }, true, "Old", Given},
+        // The no-value colour through the colour editor: no swatch, and the caller's value stays.
+        {"enter unchanged, no colour", 100, 120, false, "Old", [](TNameEditForm* F) { Key(F, VK_RETURN); }, true,
+         "Old", TColor(NoNameColor), TColor(NoNameColor)},
         {"enter keeps a long name whole", 100, 120, false, Long, [](TNameEditForm* F) { Key(F, VK_RETURN); }, true,
          Long, Given},
         {"escape", 100, 120, true, "Old", [](TNameEditForm* F) { Type(F, "Typed"); Key(F, VK_ESCAPE); }, false,
@@ -198,9 +201,9 @@ TEST(RenameDialog, ModalRunsTable) {
         D.Act = C.Act;
         Application->OnIdle = TIdleEvent(&D, &TDriver::Idle);
         std::string Name = C.Start;
-        TColor Color = Given;
-        const bool R = C.WithColor ? ShowNameColorEditor(C.X, C.Y, "Rename", Name, Color)
-                                   : ShowNameEditor(C.X, C.Y, "Rename", Name);
+        TColor Color = C.StartColor;
+        const bool R = C.WithColor || C.StartColor != Given ? ShowNameColorEditor(C.X, C.Y, "Rename", Name, Color)
+                                                           : ShowNameEditor(C.X, C.Y, "Rename", Name);
         Application->OnIdle = nullptr;
         ExecuteNameColorDialog = SystemDialog;
         ASSERT_TRUE(D.Seen.Found);

@@ -3,6 +3,8 @@
 
 #include "controls/CommonQuickControls.h"
 #include "controls/MyTransBtn.h"
+#include "controls/QuickCombo.h"
+#include "controls/QuickPopup.h"
 #include "controls/QuickRegistry.h"
 #include "controls/QuickTimers.h"
 #include "controls/WPControl.h"
@@ -30,8 +32,11 @@ public:
         pixtone::CommonQuickControlsInit();
         pixtone::MyTransBtnInit();
         pixtone::WPControlInit();
+        pixtone::QuickPopupInit();
     }
     void TearDown() override {
+        pixtone::CommonQuickControls2Final();
+        pixtone::QuickPopupFinal();
         pixtone::WPControlFinal();
         pixtone::MyTransBtnDone();
         pixtone::CommonQuickControlsDone();

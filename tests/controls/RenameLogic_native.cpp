@@ -91,11 +91,6 @@ TEST(ComboItems, SeparatorsAndCounts) {
         EXPECT_EQ(ComboCountSeparators(L, 1), C.SeparatorsUpTo1);
         EXPECT_EQ(ComboCountSeparators(L, -1), 0);
     }
-    EXPECT_EQ(ComboSeparatorKind(""), 0);
-    EXPECT_EQ(ComboSeparatorKind("-"), 1);
-    EXPECT_EQ(ComboSeparatorKind("--"), 2);
-    EXPECT_EQ(ComboSeparatorKind("-x"), 2);
-    EXPECT_EQ(ComboSeparatorKind("x"), 0);
 }
 
 TEST(ComboItems, CaptionTable) {
