@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "controls/QuickPopup.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -97,7 +98,9 @@ void TTamberPlinkyPlug::FillParamMenu(TMenuItem* Item, int32_t ParamIndex, int32
     for (int32_t n = 0;; ++n) {
         const auto* entry = reinterpret_cast<const TParamMenuEntry*>(HostMessage(HM_GetParamMenuEntry, ParamIndex, n));
         if (!entry) break;
-        auto* mi = new TMenuItem(Item);
+        // The host's text is shown as written: no separators, no "&" accelerators.
+        auto* mi = new TQuickMenuItem(Item);
+        mi->Flags = qmfNormalCaption;
         mi->SetCaption(entry->Text ? entry->Text : "");
         mi->SetTag(n);
         mi->SetChecked((entry->Flags & PME_Checked) != 0);

@@ -20,11 +20,14 @@ void QuickRegistryInit(); void QuickRegistryDone();  // controls/QuickRegistry_w
 void CommonQuickControlsInit(); void CommonQuickControlsDone();  // controls/CommonQuickControls_win.cpp
 void MyTransBtnInit(); void MyTransBtnDone();        // controls/MyTransBtn_win.cpp
 void WPControlInit(); void WPControlFinal();        // controls/WPControlForms_win.cpp
+void QuickPopupInit(); void QuickPopupFinal();      // controls/QuickPopupLook_win.cpp
+void CommonQuickControls2Init(); void CommonQuickControls2Final();  // controls/QuickCombo_win.cpp
 void PeripheryLoadStep();        // toolbox/PeripheryLoad.cpp
 void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
 void InitPlugClassUnit();   // plugin/KN_PlugClass.cpp
 void InitTamberPlugUnit();  // plugin/KN_TamberPlug_win.cpp
 void DoneTamberPlugUnit();
+void SynthResDone();  // editor/SynthRes_win.cpp
 
 namespace {
 
@@ -42,8 +45,11 @@ const TLoadStep kSteps[] = {
     {"CommonQuickControls", CommonQuickControlsInit, CommonQuickControlsDone},
     {"MyTransBtn", MyTransBtnInit, MyTransBtnDone},
     {"WPControl", WPControlInit, WPControlFinal},
+    {"QuickPopup", QuickPopupInit, QuickPopupFinal},
+    {"CommonQuickControls2", CommonQuickControls2Init, CommonQuickControls2Final},
     {"KN_PlugClass", InitPlugClassUnit, nullptr},
     {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},
+    {"SynthRes", nullptr, SynthResDone},
 };
 
 int gLoaded = 0;

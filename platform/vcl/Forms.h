@@ -52,6 +52,7 @@ using TCloseQueryEvent = TMethod<void(TObject* Sender, bool& CanClose)>;
 using TIdleEvent = TMethod<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = TMethod<void(TObject* Sender, const std::exception* E)>;
 using TMessageEvent = TMethod<void(MSG& Msg, bool& Handled)>;
+using THelpEvent = TMethod<bool(uint16_t Command, int Data, bool& CallHelp)>;
 
 // ---------------------------------------------------------------------------------------
 
@@ -290,6 +291,9 @@ public:
     // Call inside a catch block: passes the current exception to OnException, or shows its
     // message (an EAbort is silent). Never throws.
     void HandleException(TObject* Sender);
+    // Asks OnHelp for the topic (HELP_CONTEXT); there is no help file behind it, so the result
+    // is OnHelp's (false without a handler).
+    bool HelpContext(int Context);
     void ShowException(const std::exception* E);
     int MessageBox(const std::string& Text, const std::string& Caption, UINT Flags);
     // Internal: the control under the mouse changed (CM_MOUSELEAVE to the old, CM_MOUSEENTER to the new).
@@ -304,6 +308,7 @@ public:
     TIdleEvent OnIdle;
     TExceptionEvent OnException;
     TMessageEvent OnMessage;
+    THelpEvent OnHelp;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -13,6 +13,7 @@
 #include "platform/vcl/Types.h"
 
 class TMenu;
+class TCanvas;
 
 // Shortcuts: virtual key in the low byte plus modifier bits.
 using TShortCut = uint16_t;
@@ -29,6 +30,22 @@ TShortCut TextToShortCut(const std::string& Text);
 
 // Separator captions.
 constexpr const char* cLineCaption = "-";
+
+// A column break before the item (owner-drawn menus start a new column there).
+enum class TMenuBreak { mbNone, mbBreak, mbBarBreak };
+
+using TOwnerDrawState = uint16_t;
+constexpr TOwnerDrawState odSelected = 1u << 0;
+constexpr TOwnerDrawState odGrayed = 1u << 1;
+constexpr TOwnerDrawState odDisabled = 1u << 2;
+constexpr TOwnerDrawState odChecked = 1u << 3;
+constexpr TOwnerDrawState odFocused = 1u << 4;
+constexpr TOwnerDrawState odDefault = 1u << 5;
+
+using TMenuMeasureItemEvent = TMethod<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
+using TMenuDrawItemEvent = TMethod<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected)>;
+using TAdvancedMenuDrawItemEvent =
+    TMethod<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State)>;
 
 enum class TMenuItemAutoFlag { maAutomatic, maManual, maParent };
 enum class TFindItemKind { fkCommand, fkHandle, fkShortCut };
@@ -66,6 +83,8 @@ public:
     void SetAutoLineReduction(TMenuItemAutoFlag Value) { FAutoLineReduction = Value; }
     int HelpContext() const { return FHelpContext; }
     void SetHelpContext(int Value) { FHelpContext = Value; }
+    TMenuBreak Break() const { return FBreak; }
+    void SetBreak(TMenuBreak Value) { FBreak = Value; }
     // A process-wide unique number in 1..65535, kept for the item's life.
     uint16_t Command() const { return FCommand; }
 
@@ -102,6 +121,10 @@ public:
     TMenuItem* FindItem(UINT Value, TFindItemKind Kind);
 
     TNotifyEvent OnClick;
+    // Owner-drawn menus ask these; plain Windows menus ignore them.
+    TMenuMeasureItemEvent OnMeasureItem;
+    TMenuDrawItemEvent OnDrawItem;
+    TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
 
     void SetParentMenu(TMenu* Menu) { FMenu = Menu; }
 
@@ -124,6 +147,7 @@ private:
     int FImageIndex = -1;
     int FHelpContext = 0;
     TMenuItemAutoFlag FAutoLineReduction = TMenuItemAutoFlag::maParent;
+    TMenuBreak FBreak = TMenuBreak::mbNone;
     uint16_t FCommand = 0;
     TMenuItem* FParent = nullptr;
     TMenu* FMenu = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/QuickPopup.h"
 #include "editor/SynthForm.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -292,6 +293,16 @@ TEST(ParamMenu, KeepsItsOwnEntriesAndShowsTheHostsFlags) {
     host.MenuEntries.clear();
     a.Plug().FillParamMenu(&root, 3, 2, click);
     EXPECT_EQ(root.Count(), 2);
+    // The host's texts are plain: "-" makes no separator and "&" no accelerator.
+    host.MenuEntries = {{"-", 0}, {"Save & load", 0}};
+    a.Plug().FillParamMenu(&root, 3, 2, click);
+    ASSERT_EQ(root.Count(), 4);
+    for (int i = 2; i < 4; ++i) {
+        auto* q = dynamic_cast<pixtone::TQuickMenuItem*>(root.Items(i));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->Flags, pixtone::qmfNormalCaption);
+        EXPECT_FALSE(q->IsLine());
+    }
 }
 
 }  // namespace
@@ -392,7 +403,8 @@ TEST(Picture, SwapEndsEveryVoiceInsideTheLockAndResizesTheEditor) {
     TSynthEditorForm* form = a.Plug().Editor();
     EXPECT_EQ(form->BmpDisplay->Width(), 400);
     EXPECT_EQ(form->BmpDisplay->Height(), 30);
-    EXPECT_EQ(form->SynthPanel->Height(), 30 + 81);
+    // Wider than the panel: the horizontal scroller adds ScrollerSize - 1 rows.
+    EXPECT_EQ(form->SynthPanel->Height(), 30 + 13 + 81);
     bool resized = false;
     for (const auto& m : host.Messages) resized |= m.Id == HM_EditorResized && m.InstanceId == 9;
     EXPECT_TRUE(resized);
@@ -470,12 +482,14 @@ TEST(Selector, ValueContractOfTheParameterControls) {
     EXPECT_EQ(loop->FractionToValue(32767), 0);
     EXPECT_EQ(loop->FractionToValue(32768), 1);
 
-    // The check boxes keep the kit's default 0, even those that start on.
+    // Repeat starts on, and a reset gives that back.
     EXPECT_EQ(loop->Value(), 1);
-    EXPECT_EQ(loop->DefaultValue(), 0);
-    loop->ResetValue();
-    EXPECT_EQ(loop->Value(), 0);
+    EXPECT_EQ(loop->DefaultValue(), 1);
+    loop->ChangeValue(0, true);
     EXPECT_EQ(a.Plug().Params[5], 0);
+    loop->ResetValue();
+    EXPECT_EQ(loop->Value(), 1);
+    EXPECT_EQ(a.Plug().Params[5], 1);
 
     // Without a default a reset does nothing (the no-value never reaches ChangeValue).
     range->SetDefaultValue(NoValue);

@@ -1,0 +1,396 @@
+// The menu window: layout in a fixed work area, hit tests, the scroller, painting read back;
+// the look; menus from string lists; button pop-ups.
+#include <algorithm>
+
+#include "MenusFixture.h"
+
+#include "controls/MyTransBtnButtons.h"
+
+using namespace menustest;
+
+namespace {
+
+TRect gWorkArea(0, 0, 800, 600);
+TRect FixedWorkArea(const TPoint&) { return gWorkArea; }
+
+// Fixes the work area for the test's lifetime.
+struct TFixedScreen {
+    explicit TFixedScreen(const TRect& R) {
+        gWorkArea = R;
+        PopupScreenApi.WorkAreaAt = FixedWorkArea;
+    }
+    ~TFixedScreen() { PopupScreenApi = SystemPopupScreenApi; }
+};
+
+// One laid-out window of a menu, never shown.
+struct TLaidWindow {
+    TQuickPopupMenu* Menu;
+    TQuickPopupMenuWindow* W;
+    int TH = 0;  // the caption font's text height, measured here
+    TLaidWindow(const std::vector<TSpec>& Specs, int X, int Y, int MinWidth = 0) {
+        Menu = MakeMenu(Specs, nullptr);
+        W = New<TQuickPopupMenuWindow>(nullptr);
+        W->Menu = Menu;
+        W->Item = Menu->Items();
+        W->Prop->Assign(DefaultMenuProp);
+        W->Prop->MinWidth = MinWidth;
+        W->Canvas()->Font()->Assign(W->Prop->Font);
+        TH = W->Canvas()->TextHeight("Wg");
+        W->LayoutItems(X, Y);
+    }
+    ~TLaidWindow() {
+        W->Free();
+        Menu->Free();
+    }
+    const TRect& R(int I) const { return W->ItemRecs[static_cast<size_t>(I)].R; }
+};
+
+std::vector<TSpec> Plain(int N, const char* Prefix = "Item ") {
+    std::vector<TSpec> v;
+    for (int i = 0; i < N; ++i) v.push_back(Item(Prefix + std::to_string(i)));
+    return v;
+}
+
+// A 32-bit DIB section in a memory DC; pixels read back as colour values (red lowest).
+struct TDib {
+    HDC DC;
+    HBITMAP Bmp;
+    HGDIOBJ Old;
+    uint32_t* Bits = nullptr;
+    int W, H;
+    TDib(int AW, int AH) : W(AW), H(AH) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = W;
+        bi.bmiHeader.biHeight = -H;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        DC = CreateCompatibleDC(nullptr);
+        Bmp = CreateDIBSection(DC, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&Bits), nullptr, 0);
+        Old = SelectObject(DC, Bmp);
+    }
+    ~TDib() {
+        SelectObject(DC, Old);
+        DeleteObject(Bmp);
+        DeleteDC(DC);
+    }
+    TColorValue At(int X, int Y) const {
+        GdiFlush();
+        const uint32_t p = Bits[Y * W + X];
+        return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+    }
+};
+
+TEST(MenuLook, DefaultsAssignAndColorize) {
+    const TQuickMenuProp* d = DefaultMenuProp;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Font->Name(), "Tahoma");
+    EXPECT_EQ(d->Font->Size(), 8);
+    EXPECT_EQ(d->SymbolFont->Name(), "Webdings");
+    EXPECT_EQ(d->BackColor, 0xC7C2B9);
+    EXPECT_EQ(d->HighlightColor, 0x756C5E);
+    EXPECT_EQ(d->HighlightTextColor, 0xFDF4E6);
+    EXPECT_EQ(d->DisabledTextColor, 0xA39D91);
+    EXPECT_EQ(d->SeparatorColor, 0xA39D91);
+    EXPECT_EQ(d->TitleTextColor, 0xE7E1D5);
+    EXPECT_EQ(d->Alpha, 251);
+    EXPECT_EQ(d->AlphaStep, 22);
+    EXPECT_EQ(d->Margins, TRect(0, 0, 0, 2));
+    const int metrics[] = {d->ItemExtraHeight, d->TextIndent,  d->FrameWidth,    d->ColumnGap,
+                           d->GutterWidth,     d->NoGutterIndent, d->ArrowWidth, d->NoArrowIndent,
+                           d->TitleIndent,     d->TitleExtraHeight, d->SeparatorHeight, d->ShortCutGap};
+    const int want[] = {5, 0, 2, 1, 16, 3, 17, 8, 3, 3, 6, 20};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(metrics[i], want[i]) << i;
+    EXPECT_EQ(ScreenPad, TRect(1, 1, 1, 12));
+
+    TQuickMenuProp copy;
+    copy.Assign(d);
+    EXPECT_NE(copy.Font, d->Font);
+    EXPECT_EQ(copy.ShortCutGap, 20);
+    copy.Font->SetName("Arial");
+    copy.Colorize(0x0000FF);
+    EXPECT_EQ(d->Font->Name(), "Tahoma");
+    EXPECT_EQ(d->BackColor, 0xC7C2B9);
+    // A grey base takes a pure red's hue and saturation and keeps its lightness.
+    TQuickMenuProp grey;
+    grey.SetColors(0x808080, 0x404040, 1);
+    grey.Colorize(0x0000FF);
+    EXPECT_EQ(static_cast<TColorValue>(grey.BackColor), ColorizeRGB(0x808080, 0x0000FF));
+    EXPECT_EQ(static_cast<TColorValue>(grey.HighlightColor), ColorizeRGB(0x404040, 0x0000FF));
+    EXPECT_GT(grey.BackColor & 0xFF, (grey.BackColor >> 16) & 0xFF);  // reddish now
+}
+
+TEST(MenuWindow, ItemHeightsAndZones) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    TSpec title = Item("-Title");
+    TSpec cut = Item("-A long title that would widen the window a lot");
+    cut.Flags = qmfEndEllipsis;
+    TSpec plain = Item("-x & y");
+    plain.Flags = qmfNormalCaption;
+    TLaidWindow l({Item("Open"), Item("-"), title, Hidden("Gone"), cut, plain}, 100, 100);
+    const int th = l.TH + (DefaultMenuProp->Font->Name() == "Tahoma" ? 0 : 1);
+    EXPECT_EQ(l.R(0).Height(), th + 5);
+    EXPECT_EQ(l.R(1).Height(), 7);
+    EXPECT_EQ(l.R(2).Height(), th + 3);
+    EXPECT_EQ(l.R(3).Height(), 0);
+    EXPECT_EQ(l.R(5).Height(), th + 5);  // a plain caption beginning with "-" is an ordinary item
+    EXPECT_EQ(l.W->ItemRecs[5].Kind, 0);
+    EXPECT_EQ(l.W->ItemRecs[2].Kind, 2);
+    // The cut title doesn't widen: the column is as wide as the widest other entry.
+    TLaidWindow without({Item("Open"), Item("-"), title, plain}, 100, 100);
+    EXPECT_EQ(l.W->ColumnWidths[0], without.W->ColumnWidths[0]);
+    EXPECT_EQ(l.W->Height(), 2 + 2 * (th + 5) + 7 + 2 * (th + 3) + 2);
+    EXPECT_EQ(l.W->Left(), 100);
+    EXPECT_EQ(l.W->Top(), 100);
+}
+
+TEST(MenuWindow, ColumnsBreakMinWidthAndPlacement) {
+    TFixedScreen screen(TRect(0, 0, 800, 213));  // 200 pixels for items + scroll bar reserve
+    TLaidWindow l(Plain(30), 10, 10);
+    const int h = l.R(0).Height();
+    const int perColumn = (200 - 17 - 2) / h;
+    ASSERT_EQ(l.W->ColumnCount, (30 + perColumn - 1) / perColumn);
+    for (int c = 0; c < l.W->ColumnCount; ++c) EXPECT_EQ(l.R(l.W->ColumnStarts[c]).Top, 2) << c;
+    EXPECT_EQ(l.W->ColumnStarts[1], perColumn);
+    EXPECT_EQ(l.R(perColumn).Left, l.R(0).Right + 1);
+
+    std::vector<TSpec> broken = Plain(3);
+    broken[1].Break = true;
+    TLaidWindow b(broken, 10, 10, 400);
+    ASSERT_EQ(b.W->ColumnCount, 2);
+    EXPECT_EQ(b.W->ColumnStarts[1], 1);
+    EXPECT_EQ(b.W->Width(), 400);
+    EXPECT_EQ(b.W->ColumnWidths[1], 400 - 4 - 1 - b.W->ColumnWidths[0]);
+
+    // Pushed back inside the padded work area: 1 pixel off the right, 12 off the bottom.
+    TLaidWindow p(Plain(2), 790, 200);
+    EXPECT_EQ(p.W->Left() + p.W->Width(), 800 - 1);
+    EXPECT_EQ(p.W->Top() + p.W->Height(), 213 - 12);
+    EXPECT_FALSE(p.W->ScrollBar->Visible());
+}
+
+TEST(MenuWindow, ScrollerWhenTooWideAndHitTests) {
+    TFixedScreen screen(TRect(0, 0, 300, 100));
+    TLaidWindow l(Plain(12, "A rather long caption "), 0, 0);
+    ASSERT_GT(l.W->ColumnCount, 2);
+    EXPECT_EQ(l.W->Width(), 298);
+    ASSERT_TRUE(l.W->ScrollBar->Visible());
+    EXPECT_EQ(l.W->ScrollBar->Height(), 17);
+    EXPECT_EQ(l.W->ScrollBar->Left(), 1);
+    EXPECT_EQ(l.W->ScrollBar->Width(), 298 - 2);
+    EXPECT_EQ(l.W->ScrollBar->Top() + 17, l.W->Height() - 1);
+    int total = 4 + l.W->ColumnCount - 1;
+    for (int w : l.W->ColumnWidths) total += w;
+    EXPECT_EQ(l.W->ScrollBar->Max(), total - 298);
+    // Hits: the band after column 0 belongs to it; below the last item of a column nothing.
+    const TRect r0 = l.R(0);
+    const int second = l.W->ColumnStarts[1];
+    const int y = (r0.Top + r0.Bottom) / 2;
+    EXPECT_EQ(l.W->ItemAt(r0.Right, y), l.Menu->Items()->Items(0));  // the band
+    EXPECT_EQ(l.W->ItemAt(r0.Right + 1, y), l.Menu->Items()->Items(second));
+    EXPECT_EQ(l.W->ItemAt(5, l.R(second - 1).Bottom), nullptr);
+    EXPECT_EQ(l.W->ItemAt(1, y), nullptr);
+    // The knob: a quarter of the track plus 2, at most 128.
+    int kw = 0;
+    for (int w = 300; w < 700 && l.W->ScrollBar->TrackLength() != 400; ++w) {
+        l.W->ScrollBar->SetBounds(1, 0, w, 17);
+        l.W->ScrollBar->UpdateLayout();
+    }
+    ASSERT_EQ(l.W->ScrollBar->TrackLength(), 400);
+    l.W->ScrollBarSetKnobWidth(l.W->ScrollBar, kw);
+    EXPECT_EQ(kw, 102);
+    l.W->ScrollBar->SetBounds(1, 0, 1000, 17);
+    l.W->ScrollBar->UpdateLayout();
+    l.W->ScrollBarSetKnobWidth(l.W->ScrollBar, kw);
+    EXPECT_EQ(kw, 128);
+}
+
+TEST(MenuWindow, HundredsOfHostCaptionsOfAnyLength) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    std::vector<TSpec> specs;
+    for (int i = 0; i < 600; ++i) {
+        TSpec e = Item(i % 7 == 0 ? "-" : i % 7 == 1 ? "&&&" : i % 7 == 2 ? "" : "Entry " + std::to_string(i));
+        e.Flags = qmfNormalCaption;
+        specs.push_back(e);
+    }
+    specs[5].Caption = std::string(20000, 'W');
+    TLaidWindow l(specs, 50, 50);
+    EXPECT_GT(l.W->ColumnCount, 10);
+    EXPECT_LE(l.W->Width(), 798);
+    EXPECT_TRUE(l.W->ScrollBar->Visible());
+    for (const TQuickItemRec& r : l.W->ItemRecs) EXPECT_EQ(r.Kind, 0);  // "-" shown as written
+    for (int x = 0; x < l.W->Width(); x += 37)
+        for (int y = 0; y < l.W->Height(); y += 11) l.W->ItemAt(x, y);
+    TDib dib(l.W->ClientWidth(), l.W->ClientHeight());
+    l.W->PaintTo(dib.DC);
+}
+
+TEST(MenuWindow, SingleColumnScrollsAndFitsTheArea) {
+    TFixedScreen screen(TRect(0, 0, 300, 100));
+    TQuickPopupMenu* m = MakeMenu(Plain(12, "A rather long caption "), nullptr);
+    m->SetOptions(m->Options() | poSingleColumn);
+    auto* w = New<TQuickPopupMenuWindow>(nullptr);
+    w->Menu = m;
+    w->Item = m->Items();
+    w->Prop->Assign(DefaultMenuProp);
+    w->LayoutItems(0, 0);
+    EXPECT_EQ(w->Width(), 4 + *std::max_element(w->ColumnWidths.begin(), w->ColumnWidths.end()));
+    EXPECT_TRUE(w->ScrollBar->Visible());
+    w->Free();
+    m->Free();
+}
+
+TEST(MenuWindow, PaintedWindowReadBack) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    TLaidWindow l({Item("Normal"), DefaultItem("Def"), Item("-"), Item("Sel"), Disabled("Off")}, 10, 10);
+    TMenuItem* sel = l.Menu->Items()->Items(3);
+    l.W->Selected = sel;
+    TDib dib(l.W->ClientWidth(), l.W->ClientHeight());
+    l.W->PaintTo(dib.DC);
+    const TQuickMenuProp* p = l.W->Prop;
+    EXPECT_EQ(dib.At(0, 0), static_cast<TColorValue>(p->FrameColor));
+    EXPECT_EQ(dib.At(1, 5), static_cast<TColorValue>(p->FrameColor));
+    EXPECT_EQ(dib.At(dib.W - 2, dib.H - 2), static_cast<TColorValue>(p->FrameColor));
+    auto inside = [&](int I) {  // a pixel of the item's right edge, clear of any text
+        const TRect r = l.R(I);
+        return dib.At(r.Right - 2, r.Top + 1);
+    };
+    EXPECT_EQ(inside(0), static_cast<TColorValue>(p->BackColor));
+    EXPECT_EQ(inside(1), BlendColors(static_cast<TColorValue>(p->HighlightColor),
+                                     static_cast<TColorValue>(p->BackColor), 32));
+    EXPECT_EQ(inside(3), static_cast<TColorValue>(p->HighlightColor));
+    const TRect s = l.R(2);
+    EXPECT_EQ(dib.At(s.Left + 5, (s.Top + s.Bottom) / 2), static_cast<TColorValue>(p->SeparatorColor));
+    EXPECT_EQ(dib.At(s.Left + 5, s.Top), static_cast<TColorValue>(p->BackColor));
+    // Text was drawn in the highlighted item: some pixel differs from its background.
+    bool text = false;
+    const TRect r3 = l.R(3);
+    for (int x = r3.Left; x < r3.Right && !text; ++x)
+        for (int y = r3.Top; y < r3.Bottom && !text; ++y) text = dib.At(x, y) != static_cast<TColorValue>(p->HighlightColor);
+    EXPECT_TRUE(text);
+}
+
+TEST(MenuWindow, ShownWindowStylesHintAndWheel) {
+    TFixedScreen screen(TRect(0, 0, 300, 100));
+    std::vector<TSpec> specs = Plain(12, "A rather long caption ");
+    specs[0].Default = true;
+    TQuickPopupMenu* m = MakeMenu(specs, nullptr);
+    m->Items()->Items(0)->SetHint("short|The long hint");
+    Application->SetHint("");
+    TScript s;
+    s.Steps = {[](TQuickPopupMenu* M) {
+                   TQuickPopupMenuWindow* w = M->Windows(0);
+                   EXPECT_EQ(SelectedCaption(M), "A rather long caption 0");  // the default item
+                   EXPECT_EQ(Application->Hint(), "The long hint");
+                   const LONG st = GetWindowLongA(w->Handle(), GWL_STYLE);
+                   const LONG ex = GetWindowLongA(w->Handle(), GWL_EXSTYLE);
+                   EXPECT_TRUE(st & WS_POPUP);
+                   EXPECT_TRUE(st & WS_CLIPCHILDREN);
+                   EXPECT_TRUE(ex & WS_EX_TOPMOST);
+                   EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+                   EXPECT_EQ(SendMessageA(w->Handle(), WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+                   EXPECT_NE(GetActiveWindow(), w->Handle());
+                   PostMessageA(w->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+               },
+               [](TQuickPopupMenu* M) {
+                   TQuickPopupMenuWindow* w = M->Windows(0);
+                   EXPECT_EQ(w->ScrollBar->Position(), 120);
+                   // Keys that move into a hidden column scroll it into view.
+                   for (int i = 0; i < 11; ++i) Key(M, VK_DOWN);
+               },
+               [](TQuickPopupMenu* M) {
+                   TQuickPopupMenuWindow* w = M->Windows(0);
+                   TRect r;
+                   w->GetItemRect(w->Selected, r);
+                   EXPECT_EQ(SelectedCaption(M), "A rather long caption 11");
+                   EXPECT_LE(r.Right, w->ClientWidth() - 2 + 1);
+               }};
+    EXPECT_TRUE(s.Run(m));
+    m->Free();
+}
+
+TEST(MenuBuild, StringListWithPaths) {
+    TQuickPopupMenu* m = MakeMenu({Item("Before")}, nullptr);
+    TStringList list;
+    for (const char* e : {"One", "Dir\\A", "Two", "Dir\\B", "\\Root", "-", "-Section", "dEfAuLt", "Dir\\Sub\\C",
+                          "x&y"})
+        list.Add(e);
+    struct TCreated : TObject {
+        int Count = 0;
+        void Made(TMenuItem*) { ++Count; }
+    } created;
+    BuildMenuFromStrings(m->Items(), &list, 0, TMenuItemCreated(&created, &TCreated::Made), nullptr, 100);
+    EXPECT_EQ(created.Count, 10);
+    TMenuItem* root = m->Items();
+    std::vector<std::string> top;
+    for (int i = 0; i < root->Count(); ++i) top.push_back(root->Items(i)->Caption());
+    // The new submenu goes in front of the plain entries the build added, never before "Before".
+    EXPECT_EQ(top, (std::vector<std::string>{"Before", "Dir", "One", "Two", "Root", "-", "-Section", "dEfAuLt", "x&y"}));
+    TMenuItem* dir = root->Items(1);
+    ASSERT_EQ(dir->Count(), 3);
+    EXPECT_EQ(dir->Items(0)->Caption(), "Sub");
+    EXPECT_EQ(dir->Items(1)->Caption(), "A");
+    EXPECT_EQ(dir->Items(2)->Caption(), "B");
+    EXPECT_EQ(dir->Items(0)->Items(0)->Caption(), "C");
+    EXPECT_EQ(ItemFlags(dir), qmfNormalCaption);
+    // Tags follow the list index (separators use theirs up), plain captions, Default, separators.
+    EXPECT_EQ(root->Items(2)->Tag(), 100);
+    EXPECT_EQ(dir->Items(1)->Tag(), 101);
+    EXPECT_EQ(root->Items(5)->Tag(), 105);
+    EXPECT_TRUE(root->Items(5)->IsLine());
+    EXPECT_TRUE(root->Items(6)->IsLine());
+    EXPECT_TRUE(root->Items(7)->Default());
+    EXPECT_FALSE(root->Items(8)->IsLine());
+    EXPECT_EQ(ItemFlags(root->Items(8)), qmfNormalCaption);
+    EXPECT_EQ(ItemFlags(root->Items(5)), 0);
+    // An empty delimiter: every entry whole, directly under the parent.
+    root->Clear();
+    MenuPathDelimiter.clear();
+    BuildMenuFromStrings(root, &list, 0, nullptr, nullptr, 0);
+    MenuPathDelimiter = "\\";
+    ASSERT_EQ(root->Count(), 10);
+    EXPECT_EQ(root->Items(1)->Caption(), "Dir\\A");
+    EXPECT_EQ(root->Items(7)->Tag(), 7);
+    m->Free();
+}
+
+TEST(MenuButton, OwnColourAndAlignmentOnlyForTheButtonsPopup) {
+    auto* form = New<TForm>(nullptr);
+    auto* btn = New<TQuickBtn>(form);
+    btn->SetParent(form);
+    btn->SetColor(0x2020C0);
+    btn->SetOptions(btn->Options() | tbOwnPopupProp);
+    btn->PopupAlign = TPopupAlign::Popup_Top;
+    TQuickPopupMenu* m = MakeMenu({Item("A", {Item("A1")})}, nullptr);
+    m->PopupAlign = TPopupAlign::Popup_Right;
+    TQuickMenuProp want;
+    want.Assign(DefaultMenuProp);
+    want.Colorize(0x2020C0);
+    std::vector<TColor> backs;
+    int bottom = 0;
+    TScript s;
+    s.Steps = {[&](TQuickPopupMenu* M) {
+                   Key(M, VK_DOWN);
+                   Key(M, VK_RIGHT);
+               },
+               [&](TQuickPopupMenu* M) {
+                   for (int i = 0; i < M->WindowCount(); ++i) backs.push_back(M->Windows(i)->Prop->BackColor);
+                   bottom = M->Windows(0)->Top() + M->Windows(0)->Height();
+               }};
+    m->SetPopupComponent(btn);  // what the button's pop-up press does before Popup
+    EXPECT_TRUE(s.Run(m, 300, 300));
+    EXPECT_EQ(backs, (std::vector<TColor>{want.BackColor, want.BackColor}));
+    EXPECT_EQ(bottom, 300);  // Popup_Top: above the point
+    EXPECT_EQ(m->PopupAlign, TPopupAlign::Popup_Right);
+    EXPECT_FALSE(m->OnOpenWindow);
+    EXPECT_EQ(DefaultMenuProp->BackColor, 0xC7C2B9);
+    // Opened for another control, the same menu has the default look.
+    backs.clear();
+    m->SetPopupComponent(form);
+    EXPECT_TRUE(s.Run(m, 300, 300));
+    EXPECT_EQ(backs, (std::vector<TColor>{DefaultMenuProp->BackColor, DefaultMenuProp->BackColor}));
+    m->Free();
+    form->Free();
+}
+
+}  // namespace
