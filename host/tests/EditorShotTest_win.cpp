@@ -61,16 +61,10 @@ struct TPixelCheck {
     const char* What;
 };
 
-// Hold for the editor as it is now.
 const TPixelCheck kChecks[] = {
     {120, 2, PanelColor, "the panel above the scale selector"},
     {1, 40, PanelColor, "the panel's left edge"},
     {238, 44, PanelColor, "the panel's right edge under the lamps"},
-};
-
-// Hold once the editor has its controls and artwork: switch them on with kEditorHasArtwork.
-constexpr bool kEditorHasArtwork = false;
-const TPixelCheck kArtworkChecks[] = {
     {213, 60, DigitFace, "the height control's face inside its dark frame"},
     {160, 7, PanelColor, "the blue lamp's cell corner, one with the wallpaper"},
     {158, 37, PanelColor, "the repeat lamp's cell corner"},
@@ -116,10 +110,25 @@ TEST_F(EditorShot, PixelsTheEditorFixes) {
     ASSERT_TRUE(Loaded);
     ASSERT_GE(Shot.Header.Height, 81u);
     for (const TPixelCheck& C : kChecks) EXPECT_EQ(ColorAt(Shot, C.X, C.Y), C.Color) << C.What;
-    if (!kEditorHasArtwork) return;
-    for (const TPixelCheck& C : kArtworkChecks) EXPECT_EQ(ColorAt(Shot, C.X, C.Y), C.Color) << C.What;
     // Blue starts off, repeat on: their lamps' centres differ.
     EXPECT_NE(ColorAt(Shot, 163, 10), ColorAt(Shot, 161, 34));
+}
+
+// The first wheel's parameter menu open over the editor: the capture covers it.
+TEST_F(EditorShot, WithTheMenuOpenTheMenuCoversPartOfThePanel) {
+    ASSERT_TRUE(Loaded);
+    DeleteFileA((Dir + "\\menu.png").c_str());
+    ASSERT_EQ(RunHost(Dir, "editor --screenshot menu.png --menu"), 0u);
+    pixtone::TPngPixels Menu;
+    ASSERT_TRUE(ReadPng(Dir + "\\menu.png", Menu));
+    DeleteFileA((Dir + "\\menu.png").c_str());
+    ASSERT_GE(Menu.Header.Width, Shot.Header.Width);
+    ASSERT_GE(Menu.Header.Height, Shot.Header.Height);
+    // The menu opens at the wheel's centre, down and to the right of it.
+    int Changed = 0;
+    for (int Y = 25; Y < 45; ++Y)
+        for (int X = 25; X < 60; ++X) Changed += ColorAt(Menu, X, Y) != ColorAt(Shot, X, Y);
+    EXPECT_GT(Changed, 200);
 }
 
 TEST(EditorCommand, MenuWithoutScreenshotIsAUsageError) {
