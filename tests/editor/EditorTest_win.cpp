@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <memory>
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Pictures.h"
@@ -240,6 +241,30 @@ TEST(EditorResModule, TwoInstancesShareTheMenuAndEachGetsItsOwnMessages) {
     ASSERT_EQ(host.Changes.size(), 1u);
     EXPECT_EQ(host.Changes[0].InstanceId, 12);
     EXPECT_EQ(b.Plug->Params[1], 2048);
+    SynthResModule->WheelMenu->SetPopupComponent(nullptr);
+}
+
+// The shared menu outlives the instance whose control it last popped up for.
+TEST(EditorResModule, MenuOfAFreedInstanceDoesNothing) {
+    TRecordingHost host;
+    TEditorInstance a(host, 22);
+    auto b = std::make_unique<TEditorInstance>(host, 23);
+    host.Entries[23] = {{"B one", 0}};
+    OpenMenuOn(b->Form().PreAmpWheel);
+    ASSERT_EQ(SynthResModule->WheelMenu->Items()->Count(), 3);
+    b.reset();
+    EXPECT_EQ(SynthResModule->WheelMenu->PopupComponent(), nullptr);
+    host.Messages.clear();
+    host.Changes.clear();
+    Choose(2);
+    Choose(0);
+    TPopupMenu* m = SynthResModule->WheelMenu;
+    m->OnPopup(m);
+    EXPECT_TRUE(host.Messages.empty());
+    EXPECT_TRUE(host.Changes.empty());
+    // The other instance's controls go on working with the menu.
+    OpenMenuOn(a.Form().PreAmpWheel);
+    EXPECT_EQ(SynthResModule->WheelMenu->Items()->Count(), 2);
     SynthResModule->WheelMenu->SetPopupComponent(nullptr);
 }
 
