@@ -34,8 +34,7 @@ TQuickPopupMenu::TQuickPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner) {}
 TQuickPopupMenu::~TQuickPopupMenu() {
     try {
         IncludeState(csDestroying);
-        CloseMenu(nullptr);
-        RemoveHooks();
+        CloseMenu(nullptr);  // removes the hooks when this menu's loop runs
         Running = false;
     } catch (...) {
         ReportPopupException();
@@ -87,7 +86,7 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TComponent*, TMenuItem*) {
     }
     if (self) {
         CloseMenu(nullptr);
-        RemoveHooks();
+        if (ActivePopupMenu == this) RemoveHooks();  // a loop that never ran left them
         if (timer) timer->Free();
         SubmenuTimer = nullptr;
         FPending = nullptr;
@@ -153,9 +152,9 @@ void TQuickPopupMenu::CloseMenu(TQuickPopupMenuWindow* Window) {
             const size_t i = static_cast<size_t>(it - WindowStack.begin());
             while (WindowStack.size() > i + 1) CloseMenu(WindowStack.back());
             WindowStack.erase(WindowStack.begin() + static_cast<ptrdiff_t>(i));
-            if (CurrentWindow == Window) CurrentWindow = WindowStack.empty() ? nullptr : WindowStack.back();
             if (FirstWindow == Window) FirstWindow = nullptr;
-            Window->ReleaseWindow();
+            Window->ReleaseWindow();  // the level below becomes current
+            if (CurrentWindow == Window) CurrentWindow = WindowStack.empty() ? nullptr : WindowStack.back();
         }
     }
     if (WindowStack.empty() && Running) {

@@ -282,8 +282,10 @@ void TQuickPopupMenuWindow::SetSelected(TMenuItem* AItem, bool ScrollIntoView, b
 }
 
 void TQuickPopupMenuWindow::UpdateHint() {
-    if (!Selected || Hint() == Selected->Hint()) return;
-    SetHint(GetLongHint(Selected->Hint()));
+    if (!Selected) return;
+    if (Hint() != Selected->Hint()) SetHint(GetLongHint(Selected->Hint()));
+    // Published whenever the window shows, so the default item's hint, taken at layout time
+    // while the window was hidden, reaches the application once it is shown.
     if (Visible() && Application) Application->SetHint(Hint());
 }
 

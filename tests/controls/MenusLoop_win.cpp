@@ -229,9 +229,11 @@ TEST(MenuFade, LevelsBelowTheCurrentOne) {
                 Out.push_back(M->Windows(i)->AlphaBlend() ? M->Windows(i)->AlphaBlendValue() : 255);
         };
     };
-    s.Steps = {open, read(faded)};
+    std::vector<int> back;
+    s.Steps = {open, read(faded), [](TQuickPopupMenu* M) { Key(M, VK_ESCAPE); }, read(back)};
     s.Run(m);
     EXPECT_EQ(faded, (std::vector<int>{207, 229, 251}));
+    EXPECT_EQ(back, (std::vector<int>{229, 251}));  // the level below became current
     m->SetOptions(m->Options() & ~poMultiAlphaBlend);
     s.Steps = {open, read(plain)};
     s.Run(m);
@@ -278,6 +280,8 @@ TEST(MenuLoop, HooksCloseOnDeactivationAndFrameClicks) {
     s.Steps = {[&](TQuickPopupMenu* M) {
         EXPECT_NE(CallWndProcHookHandle, nullptr);
         EXPECT_NE(MouseHookHandle, nullptr);
+        New<TQuickPopupMenu>(nullptr)->Free();  // another menu going leaves the running one's hooks
+        EXPECT_NE(CallWndProcHookHandle, nullptr);
         SendMessageA(other.Handle, WM_ACTIVATEAPP, FALSE, 0);  // seen by the thread's hook
         EXPECT_EQ(M->WindowCount(), 0);
     }};
@@ -290,6 +294,29 @@ TEST(MenuLoop, HooksCloseOnDeactivationAndFrameClicks) {
     }};
     EXPECT_TRUE(s.Run(m));
     EXPECT_EQ(CallWndProcHookHandle, nullptr);
+    m->Free();
+}
+
+TEST(MenuMouse, MiddleReleaseAndWindowCloseRequests) {
+    TMessageWindow other;
+    TQuickPopupMenu* m = MakeMenu({Item("P", {Item("P1")}), Item("B")}, nullptr);
+    TScript s;
+    s.Steps = {[](TQuickPopupMenu* M) {
+                   Key(M, VK_DOWN);
+                   Key(M, VK_RIGHT);
+               },
+               [](TQuickPopupMenu* M) {
+                   ASSERT_EQ(M->WindowCount(), 2);
+                   MouseOn(M, 1, M->Windows(1)->Item->Items(0), WM_MBUTTONUP);  // that level closes
+               },
+               [&](TQuickPopupMenu* M) {
+                   EXPECT_EQ(M->WindowCount(), 1);
+                   PostMessageA(other.Handle, WM_CLOSE, 0, 0);  // closes the menu, then reaches the window
+               },
+               [](TQuickPopupMenu* M) { EXPECT_EQ(M->WindowCount(), 0); }};
+    s.Run(m);
+    EXPECT_EQ(m->WindowCount(), 0);
+    EXPECT_TRUE(other.Got(WM_CLOSE));
     m->Free();
 }
 

@@ -265,6 +265,25 @@ TEST(MenuWindow, HundredsOfHostCaptionsOfAnyLength) {
     l.W->PaintTo(dib.DC);
 }
 
+TEST(MenuWindow, ScrollerKnobPaint) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    TLaidWindow l(Plain(1), 0, 0);
+    TDib dib(40, 17);
+    TCanvas canvas;
+    canvas.SetHandle(dib.DC);
+    const TColorValue base = static_cast<TColorValue>(ColorToRGB(l.W->ScrollBar->Color()));
+    const struct { int DrawWhat, State; TColorValue Fill; bool Arrow; } cases[] = {
+        {-2, 0, base, false}, {-2, 1, AdjustBrightness(base, 36), false}, {1, 0, base, true}};
+    for (const auto& c : cases) {
+        l.W->ScrollBarPaintKnob(l.W->ScrollBar, &canvas, TRect(0, 0, 40, 17), c.DrawWhat, c.State);
+        EXPECT_EQ(dib.At(0, 0), 0u);
+        EXPECT_EQ(dib.At(39, 16), 0u);
+        EXPECT_EQ(dib.At(3, 3), c.Fill);
+        EXPECT_EQ(dib.At(20, 8) == 0u, c.Arrow) << c.DrawWhat;  // a black arrow at the centre
+    }
+    canvas.SetHandle(nullptr);
+}
+
 TEST(MenuWindow, SingleColumnScrollsAndFitsTheArea) {
     TFixedScreen screen(TRect(0, 0, 300, 100));
     TQuickPopupMenu* m = MakeMenu(Plain(12, "A rather long caption "), nullptr);
@@ -315,7 +334,7 @@ TEST(MenuWindow, ShownWindowStylesHintAndWheel) {
     std::vector<TSpec> specs = Plain(12, "A rather long caption ");
     specs[0].Default = true;
     TQuickPopupMenu* m = MakeMenu(specs, nullptr);
-    m->Items()->Items(0)->SetHint("short|The long hint");
+    m->Items()->Items(0)->SetHint("The long hint");
     Application->SetHint("");
     TScript s;
     s.Steps = {[](TQuickPopupMenu* M) {
@@ -330,6 +349,12 @@ TEST(MenuWindow, ShownWindowStylesHintAndWheel) {
                    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
                    EXPECT_EQ(SendMessageA(w->Handle(), WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
                    EXPECT_NE(GetActiveWindow(), w->Handle());
+                   PostMessageA(w->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+               },
+               [](TQuickPopupMenu* M) {
+                   TQuickPopupMenuWindow* w = M->Windows(0);
+                   EXPECT_EQ(w->ScrollBar->Position(), 120);
+                   M->SetOptions(M->Options() & ~poScrollOnMouseWheel);  // off: the wheel does nothing
                    PostMessageA(w->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
                },
                [](TQuickPopupMenu* M) {
