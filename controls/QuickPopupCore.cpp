@@ -65,8 +65,10 @@ void LayoutMenuColumns(const TMenuLayoutInput& In, const std::vector<TLayoutItem
             rec.Column = Out.ColumnCount - 1;
             continue;
         }
-        const int w = std::max(it.Width, 0);
-        const int h = std::max(it.Height, 0);
+        // Sizes from measuring handlers are cut to 2^24 so the sums below stay in range.
+        constexpr int kMaxSize = 1 << 24;
+        const int w = std::clamp(it.Width, 0, kMaxSize);
+        const int h = std::clamp(it.Height, 0, kMaxSize);
         // A column always keeps at least one item, so no column is ever empty.
         if (columnHoldsItem && (availH - SBH < colH + h || it.Break)) {
             maxH = std::max(maxH, colH);

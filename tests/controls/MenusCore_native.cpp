@@ -261,4 +261,53 @@ TEST(MenuScroller, IntoViewAndKnob) {
     EXPECT_EQ(MenuKnobWidth(1000), 128);
 }
 
+TEST(MenuLayout, RandomMenusKeepTheirInvariants) {
+    uint32_t seed = 12345;
+    auto rnd = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return n > 0 ? static_cast<int>((seed >> 8) % static_cast<uint32_t>(n)) : 0;
+    };
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<TLayoutItem> items(static_cast<size_t>(rnd(300)));
+        for (TLayoutItem& it : items) {
+            it.Visible = rnd(8) != 0;
+            it.Break = rnd(10) == 0;
+            it.Width = rnd(20) == 0 ? 0x7FFFFFFF : rnd(600) - 10;
+            it.Height = rnd(20) == 0 ? 0x7FFFFFFF : rnd(40);
+        }
+        TMenuLayoutInput in = Input();
+        in.WorkArea = TRect(rnd(100) - 50, rnd(100) - 50, rnd(2000) - 50, rnd(1500) - 50);
+        in.SingleColumn = rnd(4) == 0;
+        in.MinWidth = rnd(5) == 0 ? rnd(3000) : 0;
+        in.X = rnd(4000) - 1000;
+        in.Y = rnd(4000) - 1000;
+        TMenuLayout out;
+        LayoutMenuColumns(in, items, out);
+        ASSERT_EQ(out.Recs.size(), items.size());
+        ASSERT_EQ(out.ColumnStarts.size(), static_cast<size_t>(out.ColumnCount));
+        for (int c = 1; c < out.ColumnCount; ++c) ASSERT_LT(out.ColumnStarts[c - 1], out.ColumnStarts[c]);
+        TMenuGeometry g;
+        g.ClientWidth = out.Bounds.Width();
+        g.ScrollOffset = out.ScrollMax > 0 ? rnd(out.ScrollMax + 1) : 0;
+        g.ColumnStarts = &out.ColumnStarts;
+        g.ColumnWidths = &out.ColumnWidths;
+        g.Recs = &out.Recs;
+        for (int k = 0; k < 50; ++k) {
+            const int x = rnd(g.ClientWidth + 20) - 10, y = rnd(out.Bounds.Height() + 20) - 10;
+            const int i = MenuItemAt(g, x, y);
+            if (i < 0) continue;
+            ASSERT_LT(i, static_cast<int>(items.size()));
+            ASSERT_TRUE(out.Recs[i].Visible);
+            ASSERT_EQ(out.Recs[i].Column, MenuColumnAt(g, x));
+        }
+        for (auto& r : out.Recs) r.Selectable = r.Visible;
+        const int n = static_cast<int>(items.size());
+        for (int k = 0; k < 5 && n > 0; ++k) {
+            const int j = MenuItemInAdjacentColumn(g, rnd(n), rnd(2) ? 1 : -1);
+            ASSERT_LT(j, n);
+            MenuStepSelectable(out.Recs, rnd(n + 1) - 1, rnd(2) ? 1 : -1);
+        }
+    }
+}
+
 }  // namespace
