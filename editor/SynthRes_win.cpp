@@ -106,7 +106,8 @@ void TSynthResModule::WheelMenuPopup(TObject* Sender) {
 }
 
 void TSynthResModule::ResetMenuClick(TObject*) {
-    if (auto* c = dynamic_cast<TCustomSelector*>(WheelMenu->PopupComponent())) c->ResetValue();
+    TComponent* c = WheelMenu->PopupComponent();
+    if (FormOf(c)) static_cast<TCustomSelector*>(c)->ResetValue();
 }
 
 void TSynthResModule::EditEventsMenuClick(TObject* Sender) {

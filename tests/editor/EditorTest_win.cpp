@@ -352,6 +352,7 @@ TEST(EditorForm, HandlersWithoutAnInstanceDoNothing) {
     OpenMenuOn(f->PreAmpWheel);
     EXPECT_EQ(SynthResModule->WheelMenu->Items()->Count(), 2);
     SynthResModule->ResetMenu->Click();
+    EXPECT_EQ(f->PreAmpWheel->Value(), 100);
     SynthResModule->WheelMenu->SetPopupComponent(nullptr);
     FreeObject(f);
 }
