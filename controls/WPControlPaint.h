@@ -1,5 +1,6 @@
-// Painting scopes of the wallpaper unit and the caption bar beside the class library's: each
-// undoes what it did when it goes, also when the painting in between throws.
+// Painting scopes of the wallpaper unit and the caption bar beside the class library's (whose
+// TSavedDC they use too): each undoes what it did when it goes, also when the painting in
+// between throws.
 #pragma once
 
 #include <windows.h>
@@ -9,21 +10,6 @@
 #include "platform/vcl/Types.h"
 
 namespace pixtone {
-
-// SaveDC and RestoreDC.
-class TSavedDC {
-public:
-    explicit TSavedDC(HDC DC) : FDC(DC), FSaved(SaveDC(DC)) {}
-    ~TSavedDC() {
-        if (FSaved) RestoreDC(FDC, FSaved);
-    }
-    TSavedDC(const TSavedDC&) = delete;
-    TSavedDC& operator=(const TSavedDC&) = delete;
-
-private:
-    HDC FDC;
-    int FSaved;
-};
 
 // GetWindowDC and ReleaseDC: the whole window, frame included.
 class TWindowFrameDC {

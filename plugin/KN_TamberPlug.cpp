@@ -21,6 +21,8 @@ namespace {
 constexpr double ReferenceHz = 523.251130601197;
 constexpr double TwoTo32 = 4294967296.0;
 
+}  // namespace
+
 // The low 32 bits of X rounded to the nearest 64-bit integer, ties to even. Steps can exceed
 // 2^31 at low sample rates, so the 32-bit RoundInt does not reach; |X| < 2^63 here.
 uint32_t RoundLow32(double X) {
@@ -33,8 +35,6 @@ uint32_t RoundLow32(double X) {
         --i;
     return static_cast<uint32_t>(static_cast<uint64_t>(i));
 }
-
-}  // namespace
 
 float BaseStepFor(int32_t SampleRate) { return static_cast<float>(TwoTo32 * ReferenceHz / SampleRate); }
 

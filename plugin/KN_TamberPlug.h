@@ -29,6 +29,9 @@ extern const char* const UnitCent;
 extern const char* const UnitHz;
 
 // Phase step per sample of 523.251130601197 Hz at SampleRate, computed in double, stored as a single.
+// The low 32 bits of X rounded to the nearest 64-bit integer, ties to even; 0 for NaN and
+// magnitudes past 2^63.
+uint32_t RoundLow32(double X);
 float BaseStepFor(int32_t SampleRate);
 
 class TTamberPlinkyPlug : public TPlinkyPlug {

@@ -27,17 +27,6 @@ int32_t Clamp64(int64_t X, int32_t Lo, int32_t Hi) {
 bool NonZeroBits(float X) { return std::bit_cast<uint32_t>(X) != 0; }
 
 // TTamberPlinkyPlug::CentsToStep and HzToStep at rates read once per update.
-uint32_t RoundLow32(double X) {
-    if (!(X == X) || X >= 9.2e18 || X <= -9.2e18) return 0;
-    int64_t i = static_cast<int64_t>(X);
-    const double frac = X - static_cast<double>(i);
-    if (frac > 0.5 || (frac == 0.5 && (i & 1) != 0))
-        ++i;
-    else if (frac < -0.5 || (frac == -0.5 && (i & 1) != 0))
-        --i;
-    return static_cast<uint32_t>(static_cast<uint64_t>(i));
-}
-
 uint32_t StepForCents(int32_t Cents, float BaseStep) {
     const double ratio = std::exp(static_cast<double>(Cents) * static_cast<double>(LoadRelaxed(CentsFactor)));
     return RoundLow32(ratio * static_cast<double>(BaseStep));
