@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     FUZZ_CHECK(SavedStateHeadSize + picture.size() <= in.Size);
     if (picture.empty()) return 0;
 
-    TBmpMemorySource s(picture.data(), picture.size());
+    TMemorySource s(picture.data(), picture.size());
     TBmpImage image;
     if (ReadBmpFile(s, image) != TBmpError::None) return 0;
     const int32_t limit = std::clamp(head.MaxHeight, MinPictureRows, MaxPictureRows);

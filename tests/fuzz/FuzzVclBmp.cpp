@@ -11,7 +11,7 @@ using namespace pixtone;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzz::TInput in;
     if (!fuzz::Split(Data, Size, in)) return 0;
-    TBmpMemorySource s(in.Data, in.Size);
+    TMemorySource s(in.Data, in.Size);
     TBmpImage image;
     const TBmpError e = (in.Options & 1) ? ReadPackedDib(s, image) : ReadBmpFile(s, image);
     if (e != TBmpError::None) return 0;
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     FUZZ_CHECK(s.Position() <= in.Size);
 
     const std::vector<uint8_t> file = WriteBmpFile(image);
-    TBmpMemorySource again(file.data(), file.size());
+    TMemorySource again(file.data(), file.size());
     TBmpImage back;
     FUZZ_CHECK(ReadBmpFile(again, back) == TBmpError::None);
     FUZZ_CHECK(back.Width == image.Width && back.Height == image.Height && back.BitCount == image.BitCount);
