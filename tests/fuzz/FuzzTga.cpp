@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TMemorySource s(Data, Size);
     TTGAHeader h;
     if (ReadTGAHeader(s, h) != TDIBError::None || h.ImageType != 2) return 0;
-    // A side of 0 is an empty picture: accepted before its depth is looked at.
+    // A zero width or height is an empty picture whatever the depth; nothing more is read.
     if (h.Width < 1 || h.Height < 1) return 0;
     FUZZ_CHECK(h.PixelDepth == 24 || h.PixelDepth == 32);
     if (int64_t(h.Width) * h.Height > fuzz::MaxPixels) return 0;
