@@ -413,3 +413,53 @@ TEST_F(DropTarget, RegisteredWhenTheWindowComesLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drag source that lets the system's drag loop run one step, then drops.
+class TDropAtOnce final : public IDropSource {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Riid, void** Obj) override {
+        if (IsEqualIID(Riid, IID_IUnknown) || IsEqualIID(Riid, IID_IDropSource)) {
+            *Obj = this;
+            return S_OK;
+        }
+        *Obj = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL Escape, DWORD) override {
+        if (Escape || ++Steps > 50) return DRAGDROP_S_CANCEL;
+        return Steps < 3 ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+    int Steps = 0;
+};
+
+// The whole way through OLE: the system's drag loop finds the registered panel under the
+// pointer and drops there.
+TEST_F(DropTarget, TheSystemsDragLoopDropsOnTheRegisteredPanel) {
+    HWND Host = CreateWindowExA(0, "STATIC", "host", WS_POPUP, 10, 10, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(Host, SW_SHOWNOACTIVATE);
+    Form->Panel->SetParent(nullptr);
+    Form->Panel->SetParentWindow(Host);
+    PumpMessages();
+    POINT P{30, 40};
+    ClientToScreen(Form->Panel->Handle(), &P);
+    SetCursorPos(P.x, P.y);
+    TFileData Data(DropBlock({"C:\\pics\\photo.png"}, true));
+    TDropAtOnce Source;
+    DWORD Effect = DROPEFFECT_NONE;
+    const HRESULT Hr = DoDragDrop(&Data, &Source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &Effect);
+    EXPECT_EQ(Hr, DRAGDROP_S_DROP);
+    EXPECT_EQ(Effect, DWORD(DROPEFFECT_COPY));
+    EXPECT_EQ(Editor.Drops, 1);
+    EXPECT_EQ(Editor.Loaded, "C:\\pics\\photo.png");
+    EXPECT_EQ(Editor.At, TPoint(30, 40));
+    Form->Panel->SetParentWindow(nullptr);
+    Form->Panel->SetParent(Form);
+    DestroyWindow(Host);
+}
+
+}  // namespace
