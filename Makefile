@@ -9,7 +9,8 @@ export WINEPREFIX := $(ROOT)/.wine
 export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: setup build build-win32 build-native test test-native test-win32 run clean
+.PHONY: setup build build-win32 build-native test test-native test-win32 test-win32-fuzz run fuzz clean
+FUZZ_SECONDS ?= 180
 
 setup:
 	@bash scripts/setup
@@ -38,7 +39,23 @@ test-native: build-native
 test-win32: build-win32
 	@xvfb-run -a scripts/with-wine ctest --test-dir $(WIN) --output-on-failure
 
-test: test-native test-win32
+# The fuzz targets over their seeds and regression inputs plus 20 s each, side by side with
+# the Windows tests (those run one at a time, the fuzzers take the other cores).
+test-win32-fuzz: build-win32 setup
+	@scripts/fuzz build
+	@scripts/fuzz check 20 > build/fuzz/check.txt 2>&1 & fuzz=$$!; \
+	 xvfb-run -a scripts/with-wine ctest --test-dir $(WIN) --output-on-failure; win=$$?; \
+	 wait $$fuzz; rc=$$?; cat build/fuzz/check.txt; \
+	 echo "fuzz: $$(grep -c ' ok:' build/fuzz/check.txt) passed, $$(grep -c ' FAILED' build/fuzz/check.txt) failed"; \
+	 [ $$win = 0 ] && [ $$rc = 0 ]
+
+test: test-native test-win32-fuzz
+
+# make fuzz [FUZZ_SECONDS=N]: every fuzz target for N seconds (default 180), side by side;
+# corpora grow in build/fuzz/corpus/, findings land in build/fuzz/artifacts/.
+fuzz: setup
+	@scripts/fuzz build
+	@scripts/fuzz run $(FUZZ_SECONDS)
 
 # Only what the demo needs (the DLL, the host, the default picture); the build's output goes
 # to a log that is shown when the build fails.

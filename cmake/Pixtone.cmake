@@ -36,6 +36,11 @@ if(PIXTONE_WINDOWS)
 else()
   add_compile_options(-Wall -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The fuzz configuration (clang): every unit carries the fuzzer's coverage.
+  option(PIXTONE_FUZZ "Build the libFuzzer targets" OFF)
+  if(PIXTONE_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
 endif()
 
 # GoogleTest from Debian's sources, built with this configuration.

@@ -7,6 +7,12 @@ namespace pixtone {
 HINSTANCE gModule = nullptr;
 }
 
+// The C++ runtime linked into this library keeps an emergency pool for exceptions thrown when
+// memory runs out; nothing frees it, so every load and unload would leave it behind.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     try {
         switch (reason) {
@@ -17,7 +23,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
             case DLL_PROCESS_DETACH:
                 // At process termination (reserved != null) other threads are gone and
                 // system objects may already be torn down: let the process end without us.
-                if (reserved == nullptr) pixtone::RunUnloadSteps();
+                if (reserved == nullptr) {
+                    pixtone::RunUnloadSteps();
+                    __gnu_cxx::__freeres();
+                }
                 return TRUE;
             default:
                 return TRUE;

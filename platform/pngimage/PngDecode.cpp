@@ -14,6 +14,13 @@ namespace {
 // Limits on what libpng keeps of the chunks it reads.
 constexpr png_alloc_size_t kChunkMallocMax = png_alloc_size_t(8) << 20;
 constexpr png_uint_32 kChunkCacheMax = 1000;
+// The largest block the decoder lets libpng have: a row of the widest picture at 16-bit RGBA is
+// 8 MiB. The chunk limit above is only a warning when reading, after which libpng still
+// allocates a text chunk's whole declared length (up to 2 GiB) before reading a byte of it.
+constexpr png_alloc_size_t kLibpngBlockMax = png_alloc_size_t(16) << 20;
+
+png_voidp BoundedAlloc(png_structp, png_alloc_size_t Size) { return Size <= kLibpngBlockMax ? std::malloc(Size) : nullptr; }
+void BoundedFree(png_structp, png_voidp P) { std::free(P); }
 
 // Everything that lives across libpng's error jump: plain data only, so that nothing with a
 // destructor is skipped when libpng jumps back out of the call that failed.
@@ -66,7 +73,7 @@ void OnFlush(png_structp) {}
 
 // Decodes into S->Buffer (malloc'ed, rows of Width x Channels bytes). No C++ objects here.
 void DecodeCore(TCodecState* S) {
-    S->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, S, OnError, OnWarning);
+    S->Png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, S, OnError, OnWarning, nullptr, BoundedAlloc, BoundedFree);
     if (S->Png == nullptr) {
         S->Status = TPngStatus::OutOfMemory;
         return;

@@ -19,7 +19,24 @@ std::unordered_map<HWND, TWinControl*>& WindowMap() {
 }
 
 // The object whose window is being created: claimed by the first message of the new window.
-thread_local TWinControl* gCreationControl = nullptr;
+// A Win32 TLS slot, not thread_local: the compiler's emulated TLS gives each thread a block
+// that nothing frees when the library is unloaded.
+DWORD gCreationSlot = TLS_OUT_OF_INDEXES;
+
+TWinControl* CreationControl() {
+    return gCreationSlot == TLS_OUT_OF_INDEXES ? nullptr : static_cast<TWinControl*>(TlsGetValue(gCreationSlot));
+}
+
+void SetCreationControl(TWinControl* C) {
+    if (gCreationSlot == TLS_OUT_OF_INDEXES) {
+        const DWORD Slot = TlsAlloc();
+        if (Slot == TLS_OUT_OF_INDEXES) RaiseLastOSError();
+        if (InterlockedCompareExchange(reinterpret_cast<volatile LONG*>(&gCreationSlot), LONG(Slot),
+                                       LONG(TLS_OUT_OF_INDEXES)) != LONG(TLS_OUT_OF_INDEXES))
+            TlsFree(Slot);  // another thread made it first
+    }
+    TlsSetValue(gCreationSlot, C);
+}
 
 // Messages being handled by any of our windows; device contexts of control canvases are
 // given back when the outermost one returns.
@@ -157,6 +174,11 @@ HWND ParkingWindow() {
 void DestroyParkingWindow() {
     if (gParking) DeallocateHWnd(gParking);
     gParking = nullptr;
+}
+
+void FreeCreationSlot() {
+    if (gCreationSlot != TLS_OUT_OF_INDEXES) TlsFree(gCreationSlot);
+    gCreationSlot = TLS_OUT_OF_INDEXES;
 }
 
 void AddCanvasDC(TControlCanvas* Canvas) {
@@ -298,11 +320,11 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
-    gCreationControl = this;
+    SetCreationControl(this);
     HWND W = CreateWindowExA(Params.ExStyle, Params.WinClassName, Params.Caption, Params.Style, Params.X, Params.Y,
                              Params.Width, Params.Height, Params.WndParent, nullptr, Params.WindowClass.hInstance,
                              Params.Param);
-    gCreationControl = nullptr;
+    SetCreationControl(nullptr);
     if (W && !FHandle) {
         // No message reached the window procedure before it returned: bind now.
         FHandle = W;
@@ -353,10 +375,9 @@ void TWinControl::RecreateWnd() {
 
 LRESULT CALLBACK TWinControl::InitWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     TWinControl* C = FindControl(Wnd);
-    if (!C && gCreationControl) {
+    if (!C && (C = CreationControl()) != nullptr) {
         // The first message of a window we are creating binds it to its object.
-        C = gCreationControl;
-        gCreationControl = nullptr;
+        SetCreationControl(nullptr);
         C->FHandle = Wnd;
         WindowMap()[Wnd] = C;
     }

@@ -19,6 +19,8 @@ void UnregisterWindowClasses();
 // Hidden window that keeps the windows of controls taken off their parent.
 HWND ParkingWindow();
 void DestroyParkingWindow();
+// The thread slot that binds a window being created to its object; freed at unload.
+void FreeCreationSlot();
 
 // Device contexts that control canvases got for themselves, given back after each message.
 void AddCanvasDC(TControlCanvas* Canvas);

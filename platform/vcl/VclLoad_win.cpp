@@ -20,6 +20,7 @@ void VclDone() {
     vclinternal::DestroyTimerWindow();
     vclinternal::DestroyParkingWindow();
     vclinternal::UnregisterWindowClasses();
+    vclinternal::FreeCreationSlot();
 }
 
 }  // namespace pixtone

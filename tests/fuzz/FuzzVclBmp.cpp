@@ -1,0 +1,34 @@
+// The class library's BMP reader (files and the clipboard's packed DIBs), every header kind.
+// Whatever it accepts must be one of the forms a DIB section is made from, and written out and
+// read again it must give the same picture.
+#include <vector>
+
+#include "platform/vcl/PicturesBmp.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+using namespace pixtone;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    fuzz::TInput in;
+    if (!fuzz::Split(Data, Size, in)) return 0;
+    TMemorySource s(in.Data, in.Size);
+    TBmpImage image;
+    const TBmpError e = (in.Options & 1) ? ReadPackedDib(s, image) : ReadBmpFile(s, image);
+    if (e != TBmpError::None) return 0;
+    const uint16_t b = image.BitCount;
+    FUZZ_CHECK(b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32);
+    FUZZ_CHECK(image.Width >= 1 && image.Height >= 1);
+    FUZZ_CHECK(int64_t(image.Width) * image.Height <= BmpMaxPixels);
+    FUZZ_CHECK(image.Pixels.size() == size_t(image.RowBytes()) * size_t(image.Height));
+    FUZZ_CHECK(image.ColorCount <= 256 && (b > 8 || image.ColorCount <= (1u << b)));
+    FUZZ_CHECK(s.Position() <= in.Size);
+
+    const std::vector<uint8_t> file = WriteBmpFile(image);
+    TMemorySource again(file.data(), file.size());
+    TBmpImage back;
+    FUZZ_CHECK(ReadBmpFile(again, back) == TBmpError::None);
+    FUZZ_CHECK(back.Width == image.Width && back.Height == image.Height && back.BitCount == image.BitCount);
+    FUZZ_CHECK(back.Rgb565 == image.Rgb565 && back.Pixels == image.Pixels);
+    for (uint32_t i = 0; i < image.ColorCount; ++i) FUZZ_CHECK(back.Colors[i] == image.Colors[i]);
+    return 0;
+}
