@@ -18,7 +18,7 @@ namespace menustest {
 using namespace pixtone;
 
 // One row of a menu table.
-struct TSpec {
+struct TEntry {
     std::string Caption;
     TQuickMenuItemFlags Flags = 0;
     bool Enabled = true;
@@ -26,32 +26,32 @@ struct TSpec {
     bool Checked = false;
     bool Default = false;
     bool Break = false;
-    std::vector<TSpec> Children;
+    std::vector<TEntry> Children;
 };
 
-inline TSpec Item(std::string Caption, std::vector<TSpec> Children = {}) {
-    TSpec s;
+inline TEntry Item(std::string Caption, std::vector<TEntry> Children = {}) {
+    TEntry s;
     s.Caption = std::move(Caption);
     s.Children = std::move(Children);
     return s;
 }
-inline TSpec Disabled(std::string Caption) {
-    TSpec s = Item(std::move(Caption));
+inline TEntry Disabled(std::string Caption) {
+    TEntry s = Item(std::move(Caption));
     s.Enabled = false;
     return s;
 }
-inline TSpec Hidden(std::string Caption) {
-    TSpec s = Item(std::move(Caption));
+inline TEntry Hidden(std::string Caption) {
+    TEntry s = Item(std::move(Caption));
     s.Visible = false;
     return s;
 }
-inline TSpec DefaultItem(std::string Caption) {
-    TSpec s = Item(std::move(Caption));
+inline TEntry DefaultItem(std::string Caption) {
+    TEntry s = Item(std::move(Caption));
     s.Default = true;
     return s;
 }
-inline TSpec BreakItem(std::string Caption) {
-    TSpec s = Item(std::move(Caption));
+inline TEntry BreakItem(std::string Caption) {
+    TEntry s = Item(std::move(Caption));
     s.Break = true;
     return s;
 }
@@ -62,8 +62,8 @@ struct TClickRecorder : TObject {
     void Click(TObject* Sender) { Clicks.push_back(static_cast<TMenuItem*>(Sender)->Caption()); }
 };
 
-inline void AddItems(TMenuItem* Parent, const std::vector<TSpec>& Specs, TClickRecorder* Rec) {
-    for (const TSpec& s : Specs) {
+inline void AddItems(TMenuItem* Parent, const std::vector<TEntry>& Entries, TClickRecorder* Rec) {
+    for (const TEntry& s : Entries) {
         auto* m = new TQuickMenuItem(nullptr);
         m->SetCaption(s.Caption);
         m->Flags = s.Flags;
@@ -78,9 +78,9 @@ inline void AddItems(TMenuItem* Parent, const std::vector<TSpec>& Specs, TClickR
     }
 }
 
-inline TQuickPopupMenu* MakeMenu(const std::vector<TSpec>& Specs, TClickRecorder* Rec) {
+inline TQuickPopupMenu* MakeMenu(const std::vector<TEntry>& Entries, TClickRecorder* Rec) {
     auto* m = New<TQuickPopupMenu>(nullptr);
-    AddItems(m->Items(), Specs, Rec);
+    AddItems(m->Items(), Entries, Rec);
     return m;
 }
 

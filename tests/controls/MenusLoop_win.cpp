@@ -43,8 +43,8 @@ struct TKeyRow {
     const char* Selected;  // selection of the top window after it
 };
 
-void RunKeys(const std::vector<TSpec>& Specs, const std::vector<TKeyRow>& Rows, TClickRecorder* Rec = nullptr) {
-    TQuickPopupMenu* m = MakeMenu(Specs, Rec);
+void RunKeys(const std::vector<TEntry>& Entries, const std::vector<TKeyRow>& Rows, TClickRecorder* Rec = nullptr) {
+    TQuickPopupMenu* m = MakeMenu(Entries, Rec);
     TScript s;
     for (size_t i = 0; i < Rows.size(); ++i) {
         const TKeyRow r = Rows[i];
@@ -62,7 +62,7 @@ void RunKeys(const std::vector<TSpec>& Specs, const std::vector<TKeyRow>& Rows, 
 }
 
 TEST(MenuKeys, UpDownWrapAndSkip) {
-    const std::vector<TSpec> menu = {Item("-"), Item("A"), Disabled("B"), Hidden("C"), Item("D"), Item("-")};
+    const std::vector<TEntry> menu = {Item("-"), Item("A"), Disabled("B"), Hidden("C"), Item("D"), Item("-")};
     RunKeys(menu, {{VK_UP, 1, "D"}, {VK_UP, 1, "A"}, {VK_UP, 1, "D"}, {VK_DOWN, 1, "A"}, {VK_DOWN, 1, "D"},
                    {VK_DOWN, 1, "A"}});
     RunKeys(menu, {{VK_DOWN, 1, "A"}});
@@ -73,7 +73,7 @@ TEST(MenuKeys, UpDownWrapAndSkip) {
 }
 
 TEST(MenuKeys, LevelsOpenAndCloseOneAtATime) {
-    const std::vector<TSpec> menu = {Item("A", {Item("A1", {Item("A11"), Item("A12")}), Item("A2")}), Item("B")};
+    const std::vector<TEntry> menu = {Item("A", {Item("A1", {Item("A11"), Item("A12")}), Item("A2")}), Item("B")};
     RunKeys(menu, {{VK_DOWN, 1, "A"}, {VK_RIGHT, 2, nullptr}, {VK_DOWN, 2, "A1"}, {VK_RIGHT, 3, nullptr},
                    {VK_ESCAPE, 2, "A1"}, {VK_RIGHT, 3, nullptr}, {VK_LEFT, 2, "A1"}, {VK_LEFT, 1, "A"},
                    {VK_ESCAPE, 0, nullptr}});
@@ -85,7 +85,7 @@ TEST(MenuKeys, LevelsOpenAndCloseOneAtATime) {
 }
 
 TEST(MenuKeys, LeftAndRightAcrossColumns) {
-    const std::vector<TSpec> menu = {Item("A"), Item("B"), BreakItem("C"), Item("D"), BreakItem("E")};
+    const std::vector<TEntry> menu = {Item("A"), Item("B"), BreakItem("C"), Item("D"), BreakItem("E")};
     RunKeys(menu, {{VK_DOWN, 1, "A"}, {VK_DOWN, 1, "B"}, {VK_RIGHT, 1, "D"}, {VK_RIGHT, 1, "E"},
                    {VK_RIGHT, 1, "A"}, {VK_LEFT, 1, "E"}, {VK_LEFT, 1, "C"}});
     // In a multi-column submenu Left moves between columns instead of closing.
@@ -95,7 +95,7 @@ TEST(MenuKeys, LeftAndRightAcrossColumns) {
 
 TEST(MenuKeys, AcceleratorsAndFirstLetters) {
     TClickRecorder rec;
-    const std::vector<TSpec> menu = {Item("&Save"), Item("Sa&ve as"), Item("&Sort"), Hidden("&Zoom"),
+    const std::vector<TEntry> menu = {Item("&Save"), Item("Sa&ve as"), Item("&Sort"), Hidden("&Zoom"),
                                      Item("zap"), Item("&Quit")};
     // Two "S" accelerators cycle; a key matching nothing changes nothing; "V" is unique and chosen.
     RunKeys(menu, {{'S', 1, "&Save"}, {'S', 1, "&Sort"}, {'S', 1, "&Save"}, {'X', 1, "&Save"}, {'V', 0, nullptr}},
@@ -107,7 +107,7 @@ TEST(MenuKeys, AcceleratorsAndFirstLetters) {
     EXPECT_EQ(rec.Clicks, (std::vector<std::string>{"zap"}));
     rec.Clicks.clear();
     // Plain captions make no accelerator, but their first letter counts; keypad digits are digits.
-    TSpec plain = Item("&Plain");
+    TEntry plain = Item("&Plain");
     plain.Flags = qmfNormalCaption;
     RunKeys({plain, Item("1 one"), Item("")}, {{'P', 1, "<none>"}, {VK_NUMPAD1, 0, nullptr}}, &rec);
     EXPECT_EQ(rec.Clicks, (std::vector<std::string>{"1 one"}));
@@ -133,7 +133,11 @@ TEST(MenuMouse, IgnoredReleaseMovesAndDoubleClick) {
     TMenuItem* root = m->Items();
     TScript s;
     s.Steps = {[&](TQuickPopupMenu* M) {
-                   M->IgnoreNextUp = true;  // as after a right-button press opened the menu
+                   EXPECT_TRUE(M->IgnoreNextUp);  // the right button was down when it opened
+                   BYTE keys[256];
+                   GetKeyboardState(keys);
+                   keys[VK_RBUTTON] = 0;
+                   SetKeyboardState(keys);
                    MouseOn(M, 0, root->Items(0), WM_RBUTTONUP);
                },
                [&](TQuickPopupMenu* M) {
@@ -150,6 +154,10 @@ TEST(MenuMouse, IgnoredReleaseMovesAndDoubleClick) {
                    MouseOn(M, 0, root->Items(1), WM_LBUTTONDBLCLK);
                }};
     root->Items(2)->Items(0)->SetDefault(true);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_RBUTTON] = 0x80;  // a right-button press opens the menu
+    SetKeyboardState(keys);
     EXPECT_TRUE(s.Run(m));
     Pump();
     EXPECT_EQ(rec.Clicks, (std::vector<std::string>{"P2"}));
@@ -378,6 +386,30 @@ TEST(MenuRobustness, SameMenuPoppedUpFromItsOwnLoop) {
     Pump();
     EXPECT_EQ(rec.Clicks, (std::vector<std::string>{"P", "A"}));  // opening a level clicks its item
     m->Free();
+}
+
+TEST(MenuRobustness, AnotherMenuPoppedUpFromTheLoopClosesTheFirst) {
+    TClickRecorder rec;
+    TQuickPopupMenu* a = MakeMenu({Item("A")}, &rec);
+    TQuickPopupMenu* b = MakeMenu({Item("B")}, &rec);
+    TScript s;
+    s.Steps = {[&](TQuickPopupMenu*) { b->Popup(50, 50); },  // runs b's loop, nested
+               [&](TQuickPopupMenu* M) {
+                   EXPECT_EQ(M, b);
+                   EXPECT_EQ(a->WindowCount(), 0);
+                   EXPECT_EQ(ActivePopupMenu, b);
+                   EXPECT_NE(CallWndProcHookHandle, nullptr);
+                   Key(M, VK_DOWN);
+               },
+               [](TQuickPopupMenu* M) { Key(M, VK_RETURN); }};
+    EXPECT_TRUE(s.Run(a));
+    EXPECT_EQ(ActivePopupMenu, nullptr);
+    EXPECT_EQ(CallWndProcHookHandle, nullptr);
+    EXPECT_FALSE(a->Running);
+    Pump();
+    EXPECT_EQ(rec.Clicks, (std::vector<std::string>{"B"}));
+    a->Free();
+    b->Free();
 }
 
 TEST(MenuRobustness, ComponentAndMenuFreedInsideTheLoop) {

@@ -27,8 +27,8 @@ struct TLaidWindow {
     TQuickPopupMenu* Menu;
     TQuickPopupMenuWindow* W;
     int TH = 0;  // the caption font's text height, measured here
-    TLaidWindow(const std::vector<TSpec>& Specs, int X, int Y, int MinWidth = 0) {
-        Menu = MakeMenu(Specs, nullptr);
+    TLaidWindow(const std::vector<TEntry>& Entries, int X, int Y, int MinWidth = 0) {
+        Menu = MakeMenu(Entries, nullptr);
         W = New<TQuickPopupMenuWindow>(nullptr);
         W->Menu = Menu;
         W->Item = Menu->Items();
@@ -45,8 +45,8 @@ struct TLaidWindow {
     const TRect& R(int I) const { return W->ItemRecs[static_cast<size_t>(I)].R; }
 };
 
-std::vector<TSpec> Plain(int N, const char* Prefix = "Item ") {
-    std::vector<TSpec> v;
+std::vector<TEntry> Plain(int N, const char* Prefix = "Item ") {
+    std::vector<TEntry> v;
     for (int i = 0; i < N; ++i) v.push_back(Item(Prefix + std::to_string(i)));
     return v;
 }
@@ -122,10 +122,10 @@ TEST(MenuLook, DefaultsAssignAndColorize) {
 
 TEST(MenuWindow, ItemHeightsAndZones) {
     TFixedScreen screen(TRect(0, 0, 800, 600));
-    TSpec title = Item("-Title");
-    TSpec cut = Item("-A long title that would widen the window a lot");
+    TEntry title = Item("-Title");
+    TEntry cut = Item("-A long title that would widen the window a lot");
     cut.Flags = qmfEndEllipsis;
-    TSpec plain = Item("-x & y");
+    TEntry plain = Item("-x & y");
     plain.Flags = qmfNormalCaption;
     TLaidWindow l({Item("Open"), Item("-"), title, Hidden("Gone"), cut, plain}, 100, 100);
     const int th = l.TH + (DefaultMenuProp->Font->Name() == "Tahoma" ? 0 : 1);
@@ -194,7 +194,7 @@ TEST(MenuWindow, ColumnsBreakMinWidthAndPlacement) {
     EXPECT_EQ(l.W->ColumnStarts[1], perColumn);
     EXPECT_EQ(l.R(perColumn).Left, l.R(0).Right + 1);
 
-    std::vector<TSpec> broken = Plain(3);
+    std::vector<TEntry> broken = Plain(3);
     broken[1].Break = true;
     TLaidWindow b(broken, 10, 10, 400);
     ASSERT_EQ(b.W->ColumnCount, 2);
@@ -247,14 +247,14 @@ TEST(MenuWindow, ScrollerWhenTooWideAndHitTests) {
 
 TEST(MenuWindow, HundredsOfHostCaptionsOfAnyLength) {
     TFixedScreen screen(TRect(0, 0, 800, 600));
-    std::vector<TSpec> specs;
+    std::vector<TEntry> entries;
     for (int i = 0; i < 600; ++i) {
-        TSpec e = Item(i % 7 == 0 ? "-" : i % 7 == 1 ? "&&&" : i % 7 == 2 ? "" : "Entry " + std::to_string(i));
+        TEntry e = Item(i % 7 == 0 ? "-" : i % 7 == 1 ? "&&&" : i % 7 == 2 ? "" : "Entry " + std::to_string(i));
         e.Flags = qmfNormalCaption;
-        specs.push_back(e);
+        entries.push_back(e);
     }
-    specs[5].Caption = std::string(20000, 'W');
-    TLaidWindow l(specs, 50, 50);
+    entries[5].Caption = std::string(20000, 'W');
+    TLaidWindow l(entries, 50, 50);
     EXPECT_GT(l.W->ColumnCount, 10);
     EXPECT_LE(l.W->Width(), 798);
     EXPECT_TRUE(l.W->ScrollBar->Visible());
@@ -331,9 +331,9 @@ TEST(MenuWindow, PaintedWindowReadBack) {
 
 TEST(MenuWindow, ShownWindowStylesHintAndWheel) {
     TFixedScreen screen(TRect(0, 0, 300, 100));
-    std::vector<TSpec> specs = Plain(12, "A rather long caption ");
-    specs[0].Default = true;
-    TQuickPopupMenu* m = MakeMenu(specs, nullptr);
+    std::vector<TEntry> entries = Plain(12, "A rather long caption ");
+    entries[0].Default = true;
+    TQuickPopupMenu* m = MakeMenu(entries, nullptr);
     m->Items()->Items(0)->SetHint("The long hint");
     Application->SetHint("");
     TScript s;
