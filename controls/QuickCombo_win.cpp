@@ -61,6 +61,13 @@ TQuickCombo::TQuickCombo(TComponent* AOwner) : TCustomQuickBtn(AOwner) {
 }
 
 TQuickCombo::~TQuickCombo() {
+    // A chosen item's command may still be queued: its click must not reach a freed combo.
+    if (ComboPopupMenu) {
+        const TNotifyEvent Mine(this, &TQuickCombo::MenuItemClick);
+        TMenuItem* Root = ComboPopupMenu->Items();
+        for (int I = 0; I < Root->Count(); ++I)
+            if (Root->Items(I)->OnClick == Mine) Root->Items(I)->OnClick = nullptr;
+    }
     FItems->OnChange = nullptr;
     delete FItems;
     delete FHints;

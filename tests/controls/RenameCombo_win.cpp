@@ -286,7 +286,13 @@ TEST(Combo, LeftPressAroundThePopup) {
     F.Press(TMouseButton::mbRight);
     Pump();
     EXPECT_EQ(Menu->Calls, Calls);
-    F.Combo->SetPopupMenu(nullptr);
+    // Chosen, and the combo freed before the queued command arrives: the click goes nowhere.
+    Menu->Act = [](TScriptMenu* M) { M->Choose(0); };
+    F.Press(TMouseButton::mbLeft);
+    F.Combo->Free();
+    F.Combo = nullptr;
+    for (int I = 0; I < Menu->Items()->Count(); ++I) EXPECT_FALSE(Menu->Items()->Items(I)->OnClick);
+    Pump();
     CommonQuickControls2Final();
     EXPECT_EQ(ComboPopupMenu, nullptr);
     Application->OnException = nullptr;

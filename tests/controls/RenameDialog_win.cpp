@@ -1,6 +1,7 @@
 // The rename dialog: its form, its close glyph, and the modal runs driven from the loop's idle step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -73,6 +74,47 @@ TEST(RenameForm, CloseGlyphFromItsPixelTable) {
         {16, 2, Field}, {18, 4, Field}, {19, 5, Black}, {20, 5, Dark}, {24, 5, Black}, {19, 10, Black},
     };
     for (const TPixel& P : Pixels) EXPECT_EQ(Rgb(P.X, P.Y), P.Want) << P.X << "," << P.Y;
+}
+
+// The close button paints its up cell, and the down cell while pressed.
+TEST(RenameForm, CloseButtonFaces) {
+    TOwned<TNameEditForm> F(New<TNameEditForm>(nullptr));
+    BITMAPINFO Info{};
+    Info.bmiHeader.biSize = sizeof(Info.bmiHeader);
+    Info.bmiHeader.biWidth = 14;
+    Info.bmiHeader.biHeight = -14;
+    Info.bmiHeader.biPlanes = 1;
+    Info.bmiHeader.biBitCount = 32;
+    uint32_t* Bits = nullptr;
+    HDC DC = CreateCompatibleDC(nullptr);
+    HBITMAP Bmp = CreateDIBSection(DC, &Info, DIB_RGB_COLORS, reinterpret_cast<void**>(&Bits), nullptr, 0);
+    HGDIOBJ Old = SelectObject(DC, Bmp);
+    auto Paint = [&] {
+        std::fill(Bits, Bits + 14 * 14, 0x00FF00FFu);
+        F->CloseBtn->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+        GdiFlush();
+    };
+    auto At = [&](int X, int Y) { return Bits[Y * 14 + X] & 0xFFFFFF; };  // 0x00RRGGBB
+    const uint32_t Black = 0, Light = 0x8F989D, Field = 0x5F686D, Dark = 0x3D464B;
+    ASSERT_EQ(F->CloseBtn->Width(), 14);
+    Paint();
+    EXPECT_EQ(At(0, 0), Black);
+    EXPECT_EQ(At(13, 13), Black);
+    EXPECT_EQ(At(1, 1), Light);
+    EXPECT_EQ(At(12, 12), Light);
+    EXPECT_EQ(At(2, 2), Field);
+    EXPECT_EQ(At(4, 4), Black);
+    EXPECT_EQ(At(5, 4), Dark);
+    F->CloseBtn->SetDown(true);
+    Paint();
+    EXPECT_EQ(At(0, 0), Black);
+    EXPECT_EQ(At(1, 1), Dark);
+    EXPECT_EQ(At(12, 12), Field);
+    EXPECT_EQ(At(4, 4), Field);
+    EXPECT_EQ(At(5, 5), Black);
+    SelectObject(DC, Old);
+    DeleteObject(Bmp);
+    DeleteDC(DC);
 }
 
 // ---------------------------------------------------------------------------------------------
