@@ -1,5 +1,6 @@
 # make test: set up, build both configurations, run every test.
-# make run:  set up, build the DLL and the host, play the default picture into out/demo.wav.
+# make run:  set up, build the DLL and the host, play the default picture into out/demo.wav
+#            and capture the editor into out/editor.png (and out/editor-menu.png).
 SHELL := /bin/bash
 ROOT  := $(abspath .)
 WIN   := build/win32

@@ -192,6 +192,10 @@ const TOption kOptions[] = {
      [](TArgs& A, const std::string& V, std::string& W) { return SetText(A.In, V, W); }},
     {"out", "FILE", "the file to write (a WAV file for render and state load)",
      [](TArgs& A, const std::string& V, std::string& W) { return SetText(A.Out, V, W); }},
+    {"screenshot", "FILE.png", "capture the editor window into a PNG file once it has painted, then close it",
+     [](TArgs& A, const std::string& V, std::string& W) { return SetText(A.Screenshot, V, W); }},
+    {"menu", nullptr, "with --screenshot: capture it with the first wheel's parameter menu open",
+     [](TArgs& A, const std::string&, std::string&) { return A.Menu = true; }},
 };
 
 const TOption* FindOption(const std::string& Name) {

@@ -46,6 +46,8 @@ extern const TParamDoc ParamDocs[7];
 struct TArgs {
     std::string Command;  // the command table's name, e.g. "state load"
     std::string Dll, Picture, Out, In;
+    std::string Screenshot;  // editor: the PNG file to write
+    bool Menu = false;       // editor: capture with the parameter menu open
     std::vector<std::pair<std::string, std::string>> Params;  // NAME, VALUE as given
     std::vector<TNoteSpec> Notes;
     int32_t Rate = 44100;

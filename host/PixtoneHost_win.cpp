@@ -13,6 +13,7 @@
 
 #include "host/HostArgs.h"
 #include "host/HostCore.h"
+#include "host/HostEditor.h"
 #include "host/HostFiles.h"
 #include "host/HostSession.h"
 #include "host/Stress.h"
@@ -342,6 +343,21 @@ int RunInfo(TArgs& A) {
     return 0;
 }
 
+int RunEditorCommand(TArgs& A) {
+    if (A.Menu && A.Screenshot.empty()) return Usage("--menu needs --screenshot FILE.png");
+    TSession s;
+    std::string picture, error;
+    if (const int rc = Prepare(A, s, picture)) return rc;
+    TEditorOptions options;
+    options.Screenshot = A.Screenshot;
+    options.Menu = A.Menu;
+    if (RunEditor(s, options, error) != 0) return Fail(error);
+    if (!A.Screenshot.empty())
+        std::printf("wrote %s (the editor with %s%s)\n", A.Screenshot.c_str(), picture.c_str(),
+                    A.Menu ? ", its parameter menu open" : "");
+    return 0;
+}
+
 // The dispatcher: one entry per command; --help is built from this table and the options'.
 const TCommand kCommands[] = {
     {"render", "[options] --out FILE.wav", "plays notes from the picture into a WAV file",
@@ -353,6 +369,9 @@ const TCommand kCommands[] = {
      "in dll rows param rate note wave gain normalize block float out", RunStateLoad},
     {"info", "[options]", "shows the plug-in, its picture (size, partials, seconds per pass) and its parameters",
      "dll picture rows param rate", RunInfo},
+    {"editor", "[options] [--screenshot FILE.png [--menu]]",
+     "opens the plug-in's editor in a window until it is closed, or writes a screenshot of it",
+     "dll picture rows param screenshot menu", RunEditorCommand},
 };
 
 std::vector<std::string> CommandLine() {

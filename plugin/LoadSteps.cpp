@@ -2,6 +2,8 @@
 // the units it uses. Each subsystem contributes one line to the table.
 #include "plugin/LoadSteps.h"
 
+void DragDropDone();  // platform/dragdrop/DropTarget_win.cpp
+
 namespace pixtone {
 
 // --- step functions of each subsystem (declared here, defined in their units) ---
@@ -19,11 +21,13 @@ void CommonQuickControlsInit(); void CommonQuickControlsDone();  // controls/Com
 void MyTransBtnInit(); void MyTransBtnDone();        // controls/MyTransBtn_win.cpp
 void WPControlInit(); void WPControlFinal();        // controls/WPControlForms_win.cpp
 void QuickPopupInit(); void QuickPopupFinal();      // controls/QuickPopupLook_win.cpp
+void CommonQuickControls2Init(); void CommonQuickControls2Final();  // controls/QuickCombo_win.cpp
 void PeripheryLoadStep();        // toolbox/PeripheryLoad.cpp
 void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
 void InitPlugClassUnit();   // plugin/KN_PlugClass.cpp
 void InitTamberPlugUnit();  // plugin/KN_TamberPlug_win.cpp
 void DoneTamberPlugUnit();
+void SynthResDone();  // editor/SynthRes_win.cpp
 
 namespace {
 
@@ -33,6 +37,7 @@ const TLoadStep kSteps[] = {
     {"toolbox", ToolboxLoadStep, nullptr},
     {"toolbox periphery", PeripheryLoadStep, WindowHelpersUnloadStep},
     {"vcl", VclInit, VclDone},
+    {"DragDrop", nullptr, ::DragDropDone},
     {"pictures", PictureFormatsInit, PictureFormatsDone},
     {"bitmap", BitmapLibraryInit, BitmapLibraryDone},
     {"QuickTimers", QuickTimersInit, QuickTimersDone},
@@ -41,8 +46,10 @@ const TLoadStep kSteps[] = {
     {"MyTransBtn", MyTransBtnInit, MyTransBtnDone},
     {"WPControl", WPControlInit, WPControlFinal},
     {"QuickPopup", QuickPopupInit, QuickPopupFinal},
+    {"CommonQuickControls2", CommonQuickControls2Init, CommonQuickControls2Final},
     {"KN_PlugClass", InitPlugClassUnit, nullptr},
     {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},
+    {"SynthRes", nullptr, SynthResDone},
 };
 
 int gLoaded = 0;

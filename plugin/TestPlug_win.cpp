@@ -12,6 +12,7 @@
 
 #include "controls/MyTransBtn.h"
 #include "editor/SynthForm.h"
+#include "editor/SynthRes.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Forms.h"
 #include "platform/fastdib/FastDIB.h"
@@ -103,6 +104,7 @@ TSynthEditorForm* TTestPlug::Editor() const { return static_cast<TSynthEditorFor
 
 void TTestPlug::Create() {
     Ops = &OpTable;
+    EnsureSynthResModule();
     TTamberPlinkyPlug::Create();
     auto* form = New<TSynthEditorForm>(nullptr);
     EditorForm = form;
@@ -311,10 +313,15 @@ void TTestPlug::AdoptPicture(TFastBmp* NewPicture) {
 
     // The editor follows the picture's size.
     if (TSynthEditorForm* form = Editor()) {
-        form->BmpDisplay->SetBounds(form->BmpDisplay->Left(), form->BmpDisplay->Top(), rows.Width, rows.Height);
-        form->BmpDisplay->Invalidate();
-        form->BmpPanel->SetHeight(form->BmpDisplay->Height());
-        form->SynthPanel->SetHeight(form->BmpPanel->Height() + 81);
+        TQuickPaintBox* display = form->BmpDisplay;
+        TQuickScrollBox* box = form->BmpPanel;
+        display->SetBounds(display->Left(), display->Top(), rows.Width, rows.Height);
+        display->Invalidate();
+        box->SetHMax(display->Width());
+        box->SetVMax(display->Height());
+        TNumBar* h = box->HScroller();
+        box->SetHeight(display->Height() + (h && h->Visible() ? box->ScrollerSize - 1 : 0));
+        form->SynthPanel->SetHeight(box->Height() + 81);
     }
 }
 

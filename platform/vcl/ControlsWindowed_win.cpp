@@ -5,6 +5,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Notifications.h"
 #include "platform/vcl/PaintScopes.h"
 #include "platform/vcl/VclInternal.h"
 
@@ -102,6 +103,7 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
 }
 
 void TWinControl::Dispatch(TMessage& Message) {
+    if (vclinternal::ReflectNotification(Message)) return;  // the child that sent it first
     switch (Message.Msg) {
         case WM_PAINT:
             PaintHandler(Message);

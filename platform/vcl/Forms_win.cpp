@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/Notifications.h"
 #include "platform/vcl/PaintScopes.h"
 #include "platform/vcl/VclInternal.h"
 
@@ -255,6 +256,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
             DefaultHandler(Message);
             FActive = LOWORD(Message.WParam) != WA_INACTIVE;
             if (Screen && FActive) Screen->SetActiveForm(this);
+            if (FActive) vclinternal::SetInitialFocus(this);
             if (FActive) Activate();
             else Deactivate();
             return;

@@ -403,7 +403,8 @@ TEST(Picture, SwapEndsEveryVoiceInsideTheLockAndResizesTheEditor) {
     TSynthEditorForm* form = a.Plug().Editor();
     EXPECT_EQ(form->BmpDisplay->Width(), 400);
     EXPECT_EQ(form->BmpDisplay->Height(), 30);
-    EXPECT_EQ(form->SynthPanel->Height(), 30 + 81);
+    // Wider than the panel: the horizontal scroller adds ScrollerSize - 1 rows.
+    EXPECT_EQ(form->SynthPanel->Height(), 30 + 13 + 81);
     bool resized = false;
     for (const auto& m : host.Messages) resized |= m.Id == HM_EditorResized && m.InstanceId == 9;
     EXPECT_TRUE(resized);
@@ -481,12 +482,14 @@ TEST(Selector, ValueContractOfTheParameterControls) {
     EXPECT_EQ(loop->FractionToValue(32767), 0);
     EXPECT_EQ(loop->FractionToValue(32768), 1);
 
-    // The check boxes keep the kit's default 0, even those that start on.
+    // Repeat starts on, and a reset gives that back.
     EXPECT_EQ(loop->Value(), 1);
-    EXPECT_EQ(loop->DefaultValue(), 0);
-    loop->ResetValue();
-    EXPECT_EQ(loop->Value(), 0);
+    EXPECT_EQ(loop->DefaultValue(), 1);
+    loop->ChangeValue(0, true);
     EXPECT_EQ(a.Plug().Params[5], 0);
+    loop->ResetValue();
+    EXPECT_EQ(loop->Value(), 1);
+    EXPECT_EQ(a.Plug().Params[5], 1);
 
     // Without a default a reset does nothing (the no-value never reaches ChangeValue).
     range->SetDefaultValue(NoValue);
