@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/geometry/Geometry.h"
 #include "toolbox/Numeric.h"
 
 namespace pixtone {
@@ -99,8 +100,8 @@ TLineWheelPointer LineWheelGeometry(int Width, int Height, int Value, int Min, i
     g.Angle = LineWheelAngle(Value, Min, Max);
     g.CX = AsSingle((double(Width) - 1) * 0.5);
     g.CY = AsSingle((double(Height) - 1) * 0.5);
-    const double s = std::sin(double(g.Angle));
-    const double c = std::cos(double(g.Angle));
+    double s = 0, c = 0;
+    SinCos(double(g.Angle), s, c);
     const float dx = AsSingle((double(g.CX) + 1) * c);
     const float dy = AsSingle((double(g.CY) + 1) * s);
     const float ex = AsSingle(double(g.CX) + dx), ey = AsSingle(double(g.CY) - dy);
