@@ -7,6 +7,7 @@
 
 #include "bitmap/DIBmp.h"
 #include "resources/Artwork.h"
+#include "tests/common/LoadStepsEnvironment.h"
 #include "tests/common/TestPaths.h"
 
 namespace pixtone {
@@ -20,20 +21,11 @@ using namespace pixtone;
 
 namespace {
 
-class TArtworkEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        RtlInit();
-        VclInit();
-        BitmapLibraryInit();
-    }
-    void TearDown() override {
-        BitmapLibraryDone();
-        VclDone();
-        RtlDone();
-    }
-};
-const ::testing::Environment* const gEnv = ::testing::AddGlobalTestEnvironment(new TArtworkEnvironment);
+const ::testing::Environment* const gEnv = pixtone::test::AddLoadSteps({
+    {RtlInit, RtlDone},
+    {VclInit, VclDone},
+    {BitmapLibraryInit, BitmapLibraryDone},
+});
 
 constexpr TColorValue PanelColor = 0x574934;  // SynthPanel's colour
 constexpr TColorValue DigitFace = 0x0F0F61;   // HeightSelect's colour

@@ -1,8 +1,7 @@
 // The load steps the kit stands on, around the whole run, in the DLL's order.
-#include <gtest/gtest.h>
-
 #include "bitmap/DIBmp.h"
 #include "controls/CommonQuickControls.h"
+#include "tests/common/LoadStepsEnvironment.h"
 
 namespace pixtone {
 void RtlInit();
@@ -12,21 +11,10 @@ void VclDone();
 }  // namespace pixtone
 
 namespace {
-class TBaseEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        pixtone::RtlInit();
-        pixtone::VclInit();
-        pixtone::BitmapLibraryInit();
-        pixtone::CommonQuickControlsInit();
-    }
-    void TearDown() override {
-        pixtone::CommonQuickControlsDone();
-        pixtone::BitmapLibraryDone();
-        pixtone::VclDone();
-        pixtone::RtlDone();
-    }
-};
-
-const ::testing::Environment* const gBaseEnvironment = ::testing::AddGlobalTestEnvironment(new TBaseEnvironment);
+const ::testing::Environment* const gBaseEnvironment = pixtone::test::AddLoadSteps({
+    {pixtone::RtlInit, pixtone::RtlDone},
+    {pixtone::VclInit, pixtone::VclDone},
+    {pixtone::BitmapLibraryInit, pixtone::BitmapLibraryDone},
+    {pixtone::CommonQuickControlsInit, pixtone::CommonQuickControlsDone},
+});
 }  // namespace

@@ -1,8 +1,7 @@
 // The load steps the wallpaper and form tests stand on, around the whole run.
-#include <gtest/gtest.h>
-
 #include "bitmap/DIBmp.h"
 #include "controls/WPControl.h"
+#include "tests/common/LoadStepsEnvironment.h"
 #include "toolbox/Colors.h"
 
 namespace pixtone {
@@ -13,22 +12,11 @@ void VclDone();
 }  // namespace pixtone
 
 namespace {
-class TFormsEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        pixtone::RtlInit();
-        pixtone::InitClampTable();
-        pixtone::VclInit();
-        pixtone::BitmapLibraryInit();
-        pixtone::WPControlInit();
-    }
-    void TearDown() override {
-        pixtone::WPControlFinal();
-        pixtone::BitmapLibraryDone();
-        pixtone::VclDone();
-        pixtone::RtlDone();
-    }
-};
-
-const ::testing::Environment* const gFormsEnvironment = ::testing::AddGlobalTestEnvironment(new TFormsEnvironment);
+const ::testing::Environment* const gFormsEnvironment = pixtone::test::AddLoadSteps({
+    {pixtone::RtlInit, pixtone::RtlDone},
+    {pixtone::InitClampTable, nullptr},
+    {pixtone::VclInit, pixtone::VclDone},
+    {pixtone::BitmapLibraryInit, pixtone::BitmapLibraryDone},
+    {pixtone::WPControlInit, pixtone::WPControlFinal},
+});
 }  // namespace

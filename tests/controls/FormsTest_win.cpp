@@ -9,6 +9,8 @@
 
 #include "controls/NewCaption.h"
 #include "controls/WPControl.h"
+#include "tests/common/MemoryPicture.h"
+#include "tests/common/Owned.h"
 #include "toolbox/Colors.h"
 #include "toolbox/WindowHelpers.h"
 
@@ -21,44 +23,17 @@ namespace {
 constexpr COLORREF kMarker = RGB(1, 2, 3);
 
 // A 32-bit top-down DIB section selected into a memory DC, filled with the marker colour.
-class TMemDC {
+class TMemDC : public pixtone::test::TMemoryPicture {
 public:
-    TMemDC(int W, int H) : FW(W), FH(H) {
-        BITMAPINFO Info{};
-        Info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        Info.bmiHeader.biWidth = W;
-        Info.bmiHeader.biHeight = -H;
-        Info.bmiHeader.biPlanes = 1;
-        Info.bmiHeader.biBitCount = 32;
-        FDC = CreateCompatibleDC(nullptr);
-        FBitmap = CreateDIBSection(FDC, &Info, DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits), nullptr, 0);
-        FOld = SelectObject(FDC, FBitmap);
-        Fill(kMarker);
-    }
-    ~TMemDC() {
-        SelectObject(FDC, FOld);
-        DeleteObject(FBitmap);
-        DeleteDC(FDC);
-    }
-    operator HDC() const { return FDC; }
+    TMemDC(int W, int H) : TMemoryPicture(W, H) { Fill(kMarker); }
+    operator HDC() const { return DC(); }
     void Fill(COLORREF C) {
-        for (int i = 0; i < FW * FH; ++i) FBits[i] = RGB(GetBValue(C), GetGValue(C), GetRValue(C));
+        for (int i = 0; i < Width() * Height(); ++i) Bits()[i] = RGB(GetBValue(C), GetGValue(C), GetRValue(C));
     }
     // As a COLORREF (red lowest).
-    COLORREF Pixel(int X, int Y) const {
-        GdiFlush();
-        const uint32_t P = FBits[Y * FW + X];
-        return RGB(P >> 16 & 0xFF, P >> 8 & 0xFF, P & 0xFF);
-    }
-    int W() const { return FW; }
-    int H() const { return FH; }
-
-private:
-    int FW, FH;
-    HDC FDC;
-    HBITMAP FBitmap;
-    HGDIOBJ FOld;
-    uint32_t* FBits = nullptr;
+    COLORREF Pixel(int X, int Y) const { return ColorAt(X, Y); }
+    int W() const { return Width(); }
+    int H() const { return Height(); }
 };
 
 // A bitmap whose every pixel names its coordinates: red = x, green = y.
@@ -76,17 +51,7 @@ TDIBmp* CoordinateBitmap(int W, int H) {
 
 COLORREF Source(int X, int Y) { return RGB(X, Y, 0x55); }
 
-template <class T>
-struct TOwned {
-    T* P;
-    explicit TOwned(T* AP) : P(AP) {}
-    ~TOwned() {
-        if (P) P->Free();
-    }
-    T* operator->() const { return P; }
-    TOwned(const TOwned&) = delete;
-    TOwned& operator=(const TOwned&) = delete;
-};
+using pixtone::test::TOwned;
 
 TRect WindowRect(HWND W) {
     RECT R;

@@ -11,6 +11,7 @@
 #include "controls/QuickTimers.h"
 #include "controls/WPControl.h"
 #include "MenusFixture.h"
+#include "tests/common/LoadStepsEnvironment.h"
 #include "toolbox/Colors.h"
 
 namespace pixtone {
@@ -54,32 +55,16 @@ LRESULT CALLBACK TMessageWindow::Proc(HWND W, UINT Msg, WPARAM WParam, LPARAM LP
 }  // namespace menustest
 
 namespace {
-class TMenusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        pixtone::InitClampTable();
-        pixtone::RtlInit();
-        pixtone::VclInit();
-        pixtone::BitmapLibraryInit();
-        pixtone::QuickTimersInit();
-        pixtone::QuickRegistryInit();
-        pixtone::CommonQuickControlsInit();
-        pixtone::MyTransBtnInit();
-        pixtone::WPControlInit();
-        pixtone::QuickPopupInit();
-    }
-    void TearDown() override {
-        pixtone::QuickPopupFinal();
-        pixtone::WPControlFinal();
-        pixtone::MyTransBtnDone();
-        pixtone::CommonQuickControlsDone();
-        pixtone::QuickRegistryDone();
-        pixtone::QuickTimersDone();
-        pixtone::BitmapLibraryDone();
-        pixtone::VclDone();
-        pixtone::RtlDone();
-    }
-};
-
-const ::testing::Environment* const gMenusEnvironment = ::testing::AddGlobalTestEnvironment(new TMenusEnvironment);
+const ::testing::Environment* const gMenusEnvironment = pixtone::test::AddLoadSteps({
+    {pixtone::InitClampTable, nullptr},
+    {pixtone::RtlInit, pixtone::RtlDone},
+    {pixtone::VclInit, pixtone::VclDone},
+    {pixtone::BitmapLibraryInit, pixtone::BitmapLibraryDone},
+    {pixtone::QuickTimersInit, pixtone::QuickTimersDone},
+    {pixtone::QuickRegistryInit, pixtone::QuickRegistryDone},
+    {pixtone::CommonQuickControlsInit, pixtone::CommonQuickControlsDone},
+    {pixtone::MyTransBtnInit, pixtone::MyTransBtnDone},
+    {pixtone::WPControlInit, pixtone::WPControlFinal},
+    {pixtone::QuickPopupInit, pixtone::QuickPopupFinal},
+});
 }  // namespace

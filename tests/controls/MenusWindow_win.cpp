@@ -5,6 +5,7 @@
 #include "MenusFixture.h"
 
 #include "controls/MyTransBtnButtons.h"
+#include "tests/common/MemoryPicture.h"
 
 using namespace menustest;
 
@@ -52,33 +53,9 @@ std::vector<TEntry> Plain(int N, const char* Prefix = "Item ") {
 }
 
 // A 32-bit DIB section in a memory DC; pixels read back as colour values (red lowest).
-struct TDib {
-    HDC DC;
-    HBITMAP Bmp;
-    HGDIOBJ Old;
-    uint32_t* Bits = nullptr;
-    int W, H;
-    TDib(int AW, int AH) : W(AW), H(AH) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = W;
-        bi.bmiHeader.biHeight = -H;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        DC = CreateCompatibleDC(nullptr);
-        Bmp = CreateDIBSection(DC, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&Bits), nullptr, 0);
-        Old = SelectObject(DC, Bmp);
-    }
-    ~TDib() {
-        SelectObject(DC, Old);
-        DeleteObject(Bmp);
-        DeleteDC(DC);
-    }
-    TColorValue At(int X, int Y) const {
-        GdiFlush();
-        const uint32_t p = Bits[Y * W + X];
-        return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
-    }
+struct TDib : pixtone::test::TMemoryPicture {
+    using TMemoryPicture::TMemoryPicture;
+    TColorValue At(int X, int Y) const { return static_cast<TColorValue>(ColorAt(X, Y)); }
 };
 
 TEST(MenuLook, DefaultsAssignAndColorize) {
@@ -179,7 +156,7 @@ TEST(MenuWindow, ShortCutsAndOwnerDrawnItems) {
     EXPECT_GE(l.W->ColumnWidths[0], plainW + sc + 20 + 16 + 17 - 2);
     l.W->Selected = root->Items(3);
     TDib dib(l.W->ClientWidth(), l.W->ClientHeight());
-    l.W->PaintTo(dib.DC);
+    l.W->PaintTo(dib.DC());
     EXPECT_EQ(od.States, (std::vector<TOwnerDrawState>{odSelected | odDefault}));
     EXPECT_EQ(od.Selected, (std::vector<bool>{false}));
 }
@@ -262,7 +239,7 @@ TEST(MenuWindow, HundredsOfHostCaptionsOfAnyLength) {
     for (int x = 0; x < l.W->Width(); x += 37)
         for (int y = 0; y < l.W->Height(); y += 11) l.W->ItemAt(x, y);
     TDib dib(l.W->ClientWidth(), l.W->ClientHeight());
-    l.W->PaintTo(dib.DC);
+    l.W->PaintTo(dib.DC());
 }
 
 TEST(MenuWindow, ScrollerKnobPaint) {
@@ -270,7 +247,7 @@ TEST(MenuWindow, ScrollerKnobPaint) {
     TLaidWindow l(Plain(1), 0, 0);
     TDib dib(40, 17);
     TCanvas canvas;
-    canvas.SetHandle(dib.DC);
+    canvas.SetHandle(dib.DC());
     const TColorValue base = static_cast<TColorValue>(ColorToRGB(l.W->ScrollBar->Color()));
     const struct { int DrawWhat, State; TColorValue Fill; bool Arrow; } cases[] = {
         {-2, 0, base, false}, {-2, 1, AdjustBrightness(base, 36), false}, {1, 0, base, true}};
@@ -305,11 +282,11 @@ TEST(MenuWindow, PaintedWindowReadBack) {
     TMenuItem* sel = l.Menu->Items()->Items(3);
     l.W->Selected = sel;
     TDib dib(l.W->ClientWidth(), l.W->ClientHeight());
-    l.W->PaintTo(dib.DC);
+    l.W->PaintTo(dib.DC());
     const TQuickMenuProp* p = l.W->Prop;
     EXPECT_EQ(dib.At(0, 0), static_cast<TColorValue>(p->FrameColor));
     EXPECT_EQ(dib.At(1, 5), static_cast<TColorValue>(p->FrameColor));
-    EXPECT_EQ(dib.At(dib.W - 2, dib.H - 2), static_cast<TColorValue>(p->FrameColor));
+    EXPECT_EQ(dib.At(dib.Width() - 2, dib.Height() - 2), static_cast<TColorValue>(p->FrameColor));
     auto inside = [&](int I) {  // a pixel of the item's right edge, clear of any text
         const TRect r = l.R(I);
         return dib.At(r.Right - 2, r.Top + 1);

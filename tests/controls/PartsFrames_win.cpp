@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/BtnFrames.h"
+#include "tests/common/MemoryPicture.h"
 
 namespace pixtone {
 namespace {
@@ -16,40 +17,24 @@ namespace {
 constexpr COLORREF Background = 0x123456;
 
 // A 32-bit DIB section with its own DC and a canvas bound to it, filled with Background.
-class TMemorySurface {
+class TMemorySurface : public pixtone::test::TMemoryPicture {
 public:
-    TMemorySurface(int W, int H) : FW(W), FH(H) {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = W;
-        bi.bmiHeader.biHeight = -H;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        FDC = CreateCompatibleDC(nullptr);
-        FBitmap = CreateDIBSection(FDC, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        FOld = SelectObject(FDC, FBitmap);
-        SetBkColor(FDC, Background);
+    TMemorySurface(int W, int H) : TMemoryPicture(W, H) {
+        SetBkColor(DC(), Background);
         const RECT r{0, 0, W, H};
-        ExtTextOutA(FDC, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
-        FCanvas.SetHandle(FDC);
+        ExtTextOutA(DC(), 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+        FCanvas.SetHandle(DC());
     }
-    ~TMemorySurface() {
-        FCanvas.SetHandle(nullptr);
-        SelectObject(FDC, FOld);
-        DeleteObject(FBitmap);
-        DeleteDC(FDC);
-    }
-    HDC DC() const { return FDC; }
+    ~TMemorySurface() { FCanvas.SetHandle(nullptr); }
     TCanvas* Canvas() { return &FCanvas; }
-    COLORREF Pixel(int X, int Y) const { return GetPixel(FDC, X, Y); }
+    COLORREF Pixel(int X, int Y) const { return GetPixel(DC(), X, Y); }
 
     // The picture as a map: each pixel becomes the role whose colour it has, '?' when none.
     std::vector<std::string> Map(const std::map<char, COLORREF>& Roles) const {
         std::vector<std::string> rows;
-        for (int y = 0; y < FH; ++y) {
+        for (int y = 0; y < Height(); ++y) {
             std::string row;
-            for (int x = 0; x < FW; ++x) {
+            for (int x = 0; x < Width(); ++x) {
                 const COLORREF c = Pixel(x, y);
                 char role = '?';
                 for (const auto& [k, v] : Roles)
@@ -65,10 +50,6 @@ public:
     }
 
 private:
-    int FW, FH;
-    HDC FDC;
-    HBITMAP FBitmap;
-    HGDIOBJ FOld;
     TCanvas FCanvas;
 };
 

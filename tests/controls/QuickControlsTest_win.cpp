@@ -14,48 +14,28 @@
 #include "bitmap/DIBmp.h"
 #include "controls/QuickControls.h"
 #include "platform/vcl/Forms.h"
+#include "tests/common/MemoryPicture.h"
 
 namespace {
 
 using namespace pixtone;
 
 // A 32-bit top-down DIB section in a memory DC, read back pixel by pixel.
-class TPixels {
+class TPixels : public pixtone::test::TMemoryPicture {
 public:
-    TPixels(int W, int H, COLORREF Fill) : FW(W), FH(H) {
-        BITMAPINFO BI = {};
-        BI.bmiHeader.biSize = sizeof(BI.bmiHeader);
-        BI.bmiHeader.biWidth = W;
-        BI.bmiHeader.biHeight = -H;
-        BI.bmiHeader.biPlanes = 1;
-        BI.bmiHeader.biBitCount = 32;
-        void* Bits = nullptr;
-        FBmp = CreateDIBSection(nullptr, &BI, DIB_RGB_COLORS, &Bits, nullptr, 0);
-        FBits = static_cast<uint32_t*>(Bits);
-        FDC = CreateCompatibleDC(nullptr);
-        FOld = SelectObject(FDC, FBmp);
+    TPixels(int W, int H, COLORREF Fill) : TMemoryPicture(W, H) {
         RECT R = {0, 0, W, H};
         HBRUSH B = CreateSolidBrush(Fill);
-        FillRect(FDC, &R, B);
+        FillRect(DC(), &R, B);
         DeleteObject(B);
     }
-    ~TPixels() {
-        SelectObject(FDC, FOld);
-        DeleteObject(FBmp);
-        DeleteDC(FDC);
-    }
-    HDC DC() const { return FDC; }
-    COLORREF At(int X, int Y) const {
-        GdiFlush();
-        uint32_t P = FBits[Y * FW + X];
-        return RGB((P >> 16) & 255, (P >> 8) & 255, P & 255);
-    }
+    COLORREF At(int X, int Y) const { return ColorAt(X, Y); }
     // One character per pixel by colour role; '?' for a colour not in the table.
     std::vector<std::string> Map(const std::vector<std::pair<char, COLORREF>>& Roles) const {
         std::vector<std::string> Rows;
-        for (int Y = 0; Y < FH; ++Y) {
+        for (int Y = 0; Y < Height(); ++Y) {
             std::string Row;
-            for (int X = 0; X < FW; ++X) {
+            for (int X = 0; X < Width(); ++X) {
                 char C = '?';
                 for (auto& R : Roles)
                     if (R.second == At(X, Y)) C = R.first;
@@ -65,13 +45,6 @@ public:
         }
         return Rows;
     }
-
-private:
-    int FW, FH;
-    HBITMAP FBmp;
-    uint32_t* FBits = nullptr;
-    HDC FDC;
-    HGDIOBJ FOld;
 };
 
 // The parent's own painting: a colour per pixel, so a background put at the wrong place shows.

@@ -10,21 +10,12 @@
 #include "controls/NameEdit.h"
 #include "controls/QuickCombo.h"
 #include "platform/vcl/Forms.h"
+#include "tests/common/Owned.h"
 
 namespace pixtone {
 namespace {
 
-template <class T>
-struct TOwned {
-    T* P;
-    explicit TOwned(T* AP) : P(AP) {}
-    ~TOwned() {
-        if (P) P->Free();
-    }
-    T* operator->() const { return P; }
-    TOwned(const TOwned&) = delete;
-    TOwned& operator=(const TOwned&) = delete;
-};
+using pixtone::test::TOwned;
 
 void Pump() {
     MSG M;

@@ -7,21 +7,13 @@
 
 #include "controls/NameEdit.h"
 #include "platform/vcl/Forms.h"
+#include "tests/common/MemoryPicture.h"
+#include "tests/common/Owned.h"
 
 namespace pixtone {
 namespace {
 
-template <class T>
-struct TOwned {
-    T* P;
-    explicit TOwned(T* AP) : P(AP) {}
-    ~TOwned() {
-        if (P) P->Free();
-    }
-    T* operator->() const { return P; }
-    TOwned(const TOwned&) = delete;
-    TOwned& operator=(const TOwned&) = delete;
-};
+using pixtone::test::TOwned;
 
 TEST(RenameForm, BuiltFromItsDescription) {
     TOwned<TNameEditForm> F(New<TNameEditForm>(nullptr));
@@ -79,16 +71,9 @@ TEST(RenameForm, CloseGlyphFromItsPixelTable) {
 // The close button paints its up cell, and the down cell while pressed.
 TEST(RenameForm, CloseButtonFaces) {
     TOwned<TNameEditForm> F(New<TNameEditForm>(nullptr));
-    BITMAPINFO Info{};
-    Info.bmiHeader.biSize = sizeof(Info.bmiHeader);
-    Info.bmiHeader.biWidth = 14;
-    Info.bmiHeader.biHeight = -14;
-    Info.bmiHeader.biPlanes = 1;
-    Info.bmiHeader.biBitCount = 32;
-    uint32_t* Bits = nullptr;
-    HDC DC = CreateCompatibleDC(nullptr);
-    HBITMAP Bmp = CreateDIBSection(DC, &Info, DIB_RGB_COLORS, reinterpret_cast<void**>(&Bits), nullptr, 0);
-    HGDIOBJ Old = SelectObject(DC, Bmp);
+    pixtone::test::TMemoryPicture Pic(14, 14);
+    uint32_t* Bits = Pic.Bits();
+    HDC DC = Pic.DC();
     auto Paint = [&] {
         std::fill(Bits, Bits + 14 * 14, 0x00FF00FFu);
         F->CloseBtn->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
@@ -112,9 +97,6 @@ TEST(RenameForm, CloseButtonFaces) {
     EXPECT_EQ(At(12, 12), Field);
     EXPECT_EQ(At(4, 4), Field);
     EXPECT_EQ(At(5, 5), Black);
-    SelectObject(DC, Old);
-    DeleteObject(Bmp);
-    DeleteDC(DC);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,4 @@
 // The load steps the rename dialog and combo tests stand on, around the whole run.
-#include <gtest/gtest.h>
-
 #include "controls/CommonQuickControls.h"
 #include "controls/MyTransBtn.h"
 #include "controls/QuickCombo.h"
@@ -8,6 +6,7 @@
 #include "controls/QuickRegistry.h"
 #include "controls/QuickTimers.h"
 #include "controls/WPControl.h"
+#include "tests/common/LoadStepsEnvironment.h"
 #include "toolbox/Colors.h"
 
 namespace pixtone {
@@ -20,33 +19,17 @@ void BitmapLibraryDone();
 }  // namespace pixtone
 
 namespace {
-class TRenameEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        pixtone::InitClampTable();
-        pixtone::RtlInit();
-        pixtone::VclInit();
-        pixtone::BitmapLibraryInit();
-        pixtone::QuickTimersInit();
-        pixtone::QuickRegistryInit();
-        pixtone::CommonQuickControlsInit();
-        pixtone::MyTransBtnInit();
-        pixtone::WPControlInit();
-        pixtone::QuickPopupInit();
-    }
-    void TearDown() override {
-        pixtone::CommonQuickControls2Final();
-        pixtone::QuickPopupFinal();
-        pixtone::WPControlFinal();
-        pixtone::MyTransBtnDone();
-        pixtone::CommonQuickControlsDone();
-        pixtone::QuickRegistryDone();
-        pixtone::QuickTimersDone();
-        pixtone::BitmapLibraryDone();
-        pixtone::VclDone();
-        pixtone::RtlDone();
-    }
-};
-
-const ::testing::Environment* const gRenameEnvironment = ::testing::AddGlobalTestEnvironment(new TRenameEnvironment);
+const ::testing::Environment* const gRenameEnvironment = pixtone::test::AddLoadSteps({
+    {pixtone::InitClampTable, nullptr},
+    {pixtone::RtlInit, pixtone::RtlDone},
+    {pixtone::VclInit, pixtone::VclDone},
+    {pixtone::BitmapLibraryInit, pixtone::BitmapLibraryDone},
+    {pixtone::QuickTimersInit, pixtone::QuickTimersDone},
+    {pixtone::QuickRegistryInit, pixtone::QuickRegistryDone},
+    {pixtone::CommonQuickControlsInit, pixtone::CommonQuickControlsDone},
+    {pixtone::MyTransBtnInit, pixtone::MyTransBtnDone},
+    {pixtone::WPControlInit, pixtone::WPControlFinal},
+    {pixtone::QuickPopupInit, pixtone::QuickPopupFinal},
+    {nullptr, pixtone::CommonQuickControls2Final},  // only its unload step runs here
+});
 }  // namespace

@@ -6,20 +6,11 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/common/Owned.h"
 
 namespace {
 
-template <class T>
-struct TOwned {
-    T* P;
-    explicit TOwned(T* AP) : P(AP) {}
-    ~TOwned() {
-        if (P) P->Free();
-    }
-    T* operator->() const { return P; }
-    TOwned(const TOwned&) = delete;
-    TOwned& operator=(const TOwned&) = delete;
-};
+using pixtone::test::TOwned;
 
 class TProbeChild : public TWinControl {
 public:

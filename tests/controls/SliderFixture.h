@@ -17,6 +17,7 @@
 #include "controls/QuickTimers.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "tests/common/MemoryPicture.h"
 #include "toolbox/Colors.h"
 
 namespace slidertest {
@@ -91,40 +92,14 @@ public:
     void Popup(int, int) override {}
 };
 
-// A 32-bit DIB section in a memory DC.
-class TMemPicture {
+// A 32-bit DIB section in a memory DC, filled with magenta.
+class TMemPicture : public pixtone::test::TMemoryPicture {
 public:
-    TMemPicture(int W, int H) : FW(W) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = W;
-        bi.bmiHeader.biHeight = -H;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        FDC = CreateCompatibleDC(nullptr);
-        FBmp = CreateDIBSection(FDC, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits), nullptr, 0);
-        FOld = SelectObject(FDC, FBmp);
-        for (int i = 0; i < W * H; ++i) FBits[i] = 0x00FF00FF;
+    TMemPicture(int W, int H) : TMemoryPicture(W, H) {
+        for (int i = 0; i < W * H; ++i) Bits()[i] = 0x00FF00FF;
     }
-    ~TMemPicture() {
-        SelectObject(FDC, FOld);
-        DeleteObject(FBmp);
-        DeleteDC(FDC);
-    }
-    HDC DC() const { return FDC; }
     // As a colour value (red in the low byte).
-    uint32_t Pixel(int X, int Y) const {
-        GdiFlush();
-        const uint32_t p = FBits[Y * FW + X];
-        return (p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16;
-    }
-
-private:
-    int FW;
-    HDC FDC;
-    HBITMAP FBmp;
-    HGDIOBJ FOld;
-    uint32_t* FBits = nullptr;
+    uint32_t Pixel(int X, int Y) const { return static_cast<uint32_t>(ColorAt(X, Y)); }
 };
 
 class SliderFixture : public ::testing::Test {

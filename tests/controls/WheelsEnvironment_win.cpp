@@ -1,10 +1,9 @@
 // The load steps the wheels and buttons stand on, around the whole test run, as the DLL runs them.
-#include <gtest/gtest.h>
-
 #include "controls/CommonQuickControls.h"
 #include "controls/MyTransBtn.h"
 #include "controls/QuickRegistry.h"
 #include "controls/QuickTimers.h"
+#include "tests/common/LoadStepsEnvironment.h"
 #include "toolbox/Colors.h"
 
 namespace pixtone {
@@ -17,29 +16,14 @@ void BitmapLibraryDone();
 }  // namespace pixtone
 
 namespace {
-class TWheelsEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        pixtone::InitClampTable();
-        pixtone::RtlInit();
-        pixtone::VclInit();
-        pixtone::BitmapLibraryInit();
-        pixtone::QuickTimersInit();
-        pixtone::QuickRegistryInit();
-        pixtone::CommonQuickControlsInit();
-        pixtone::MyTransBtnInit();
-    }
-    void TearDown() override {
-        pixtone::MyTransBtnDone();
-        pixtone::CommonQuickControlsDone();
-        pixtone::QuickRegistryDone();
-        pixtone::QuickTimersDone();
-        pixtone::BitmapLibraryDone();
-        pixtone::VclDone();
-        pixtone::RtlDone();
-    }
-};
-
-const ::testing::Environment* const gWheelsEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TWheelsEnvironment);
+const ::testing::Environment* const gWheelsEnvironment = pixtone::test::AddLoadSteps({
+    {pixtone::InitClampTable, nullptr},
+    {pixtone::RtlInit, pixtone::RtlDone},
+    {pixtone::VclInit, pixtone::VclDone},
+    {pixtone::BitmapLibraryInit, pixtone::BitmapLibraryDone},
+    {pixtone::QuickTimersInit, pixtone::QuickTimersDone},
+    {pixtone::QuickRegistryInit, pixtone::QuickRegistryDone},
+    {pixtone::CommonQuickControlsInit, pixtone::CommonQuickControlsDone},
+    {pixtone::MyTransBtnInit, pixtone::MyTransBtnDone},
+});
 }  // namespace

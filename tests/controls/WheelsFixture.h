@@ -13,6 +13,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "tests/common/MemoryPicture.h"
 
 namespace wheelstest {
 
@@ -55,43 +56,14 @@ inline int CursorCount() {
     return ShowCursor(TRUE);
 }
 
-// A 24-bit DIB section selected into a memory DC, filled with one colour (0x00BBGGRR).
-class TMemPicture {
+// A 32-bit DIB section selected into a memory DC, filled with one colour (0x00BBGGRR).
+class TMemPicture : public pixtone::test::TMemoryPicture {
 public:
-    TMemPicture(int W, int H, COLORREF Fill = RGB(10, 20, 30)) : FW(W), FH(H) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = W;
-        bi.bmiHeader.biHeight = -H;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        FDC = CreateCompatibleDC(nullptr);
-        FBmp = CreateDIBSection(FDC, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits), nullptr, 0);
-        FOld = SelectObject(FDC, FBmp);
-        for (int i = 0; i < W * H; ++i) FBits[i] = (GetRValue(Fill) << 16) | (GetGValue(Fill) << 8) | GetBValue(Fill);
+    TMemPicture(int W, int H, COLORREF Fill = RGB(10, 20, 30)) : TMemoryPicture(W, H) {
+        for (int i = 0; i < W * H; ++i) Bits()[i] = (GetRValue(Fill) << 16) | (GetGValue(Fill) << 8) | GetBValue(Fill);
     }
-    ~TMemPicture() {
-        SelectObject(FDC, FOld);
-        DeleteObject(FBmp);
-        DeleteDC(FDC);
-    }
-    HDC DC() const { return FDC; }
-    int Width() const { return FW; }
-    int Height() const { return FH; }
     // 0x00BBGGRR like COLORREF.
-    COLORREF Pixel(int X, int Y) const {
-        GdiFlush();
-        const uint32_t p = FBits[Y * FW + X];
-        return RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
-    }
-    uint32_t* Bits() const { return FBits; }
-
-private:
-    int FW, FH;
-    HDC FDC;
-    HBITMAP FBmp;
-    HGDIOBJ FOld;
-    uint32_t* FBits = nullptr;
+    COLORREF Pixel(int X, int Y) const { return ColorAt(X, Y); }
 };
 
 // Paints a graphic control into DC at (X, Y) as its parent's painting would.

@@ -15,6 +15,7 @@
 #include "platform/dragdrop/DropFiles.h"
 #include "platform/dragdrop/DropTarget.h"
 #include "platform/vcl/Forms.h"
+#include "tests/common/LoadStepsEnvironment.h"
 #include "toolbox/WindowHelpers.h"
 
 namespace pixtone {
@@ -30,23 +31,13 @@ void BitmapLibraryDone();
 
 namespace {
 
-class TDropEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        pixtone::RtlInit();
-        pixtone::VclInit();
-        pixtone::PictureFormatsInit();
-        pixtone::BitmapLibraryInit();
-    }
-    void TearDown() override {
-        DragDropDone();
-        pixtone::BitmapLibraryDone();
-        pixtone::PictureFormatsDone();
-        pixtone::VclDone();
-        pixtone::RtlDone();
-    }
-};
-const ::testing::Environment* const gEnv = ::testing::AddGlobalTestEnvironment(new TDropEnvironment);
+const ::testing::Environment* const gEnv = pixtone::test::AddLoadSteps({
+    {pixtone::RtlInit, pixtone::RtlDone},
+    {pixtone::VclInit, pixtone::VclDone},
+    {pixtone::PictureFormatsInit, pixtone::PictureFormatsDone},
+    {pixtone::BitmapLibraryInit, pixtone::BitmapLibraryDone},
+    {nullptr, DragDropDone},
+});
 
 std::string GraphicFilter() {
     std::string F;

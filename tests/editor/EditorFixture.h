@@ -12,6 +12,7 @@
 #include "editor/SynthForm.h"
 #include "editor/SynthRes.h"
 #include "plugin/TestPlug.h"
+#include "tests/common/MakeBitmap.h"
 
 namespace edtest {
 
@@ -74,7 +75,7 @@ void EnsureLoaded();
 // A folder of this test run (made once, emptied of nothing).
 std::string TempFolder(const std::string& Name);
 // A 24-bit bitmap whose pixel (x, y) is Pixel(x, y) as 0xRRGGBB.
-TBitmap* MakeBitmap(int Width, int Height, uint32_t (*Pixel)(int X, int Y));
+using pixtone::test::MakeBitmap;
 void WriteBmp(const std::string& FileName, int Width, int Height);
 // The played picture's pixel as 0xRRGGBB.
 uint32_t PicturePixel(const TTestPlug& P, int X, int Y);

@@ -11,8 +11,7 @@
 
 #include "host/HostCore.h"
 #include "plugin/TestPlug.h"
-
-class TBitmap;
+#include "tests/common/MakeBitmap.h"
 
 namespace plugtest {
 
@@ -34,7 +33,7 @@ struct TInstance {
 };
 
 // A 24-bit bitmap whose pixel (x, y) is Pixel(x, y) (blue, green, red packed as 0xRRGGBB).
-TBitmap* MakeBitmap(int Width, int Height, uint32_t (*Pixel)(int X, int Y));
+using pixtone::test::MakeBitmap;
 // The played picture's pixel (x, y), top row 0, as 0xRRGGBB.
 uint32_t PicturePixel(const TTestPlug& P, int X, int Y);
 

@@ -25,22 +25,6 @@ void TInstance::Destroy() {
     P = nullptr;
 }
 
-TBitmap* MakeBitmap(int Width, int Height, uint32_t (*Pixel)(int X, int Y)) {
-    auto* b = new TBitmap;
-    b->SetPixelFormat(TPixelFormat::pf24bit);
-    b->SetSize(Width, Height);
-    for (int y = 0; y < Height; ++y) {
-        auto* row = static_cast<uint8_t*>(b->ScanLine(y));
-        for (int x = 0; x < Width; ++x) {
-            const uint32_t c = Pixel(x, y);
-            row[3 * x] = static_cast<uint8_t>(c);
-            row[3 * x + 1] = static_cast<uint8_t>(c >> 8);
-            row[3 * x + 2] = static_cast<uint8_t>(c >> 16);
-        }
-    }
-    return b;
-}
-
 uint32_t PicturePixel(const TTestPlug& P, int X, int Y) {
     const uint8_t* px = P.PicturePixels.Bits + Y * P.PicturePixels.Stride + 3 * X;
     return px[0] | px[1] << 8 | static_cast<uint32_t>(px[2]) << 16;

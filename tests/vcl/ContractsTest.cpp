@@ -12,6 +12,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PaintScopes.h"
+#include "tests/common/MemoryPicture.h"
 
 namespace {
 
@@ -113,23 +114,7 @@ protected:
 };
 
 // A 24-bit memory DC of the given size.
-struct TMemDC {
-    HDC DC;
-    HBITMAP Bmp;
-    HGDIOBJ Old;
-    TMemDC(int W, int H) {
-        HDC S = GetDC(nullptr);
-        DC = CreateCompatibleDC(S);
-        Bmp = CreateCompatibleBitmap(S, W, H);
-        ReleaseDC(nullptr, S);
-        Old = SelectObject(DC, Bmp);
-    }
-    ~TMemDC() {
-        SelectObject(DC, Old);
-        DeleteObject(Bmp);
-        DeleteDC(DC);
-    }
-};
+using TMemDC = pixtone::test::TScreenMemoryDC;
 
 void Pump(int Ms) {
     DWORD End = GetTickCount() + Ms;

@@ -6,26 +6,11 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/common/MemoryPicture.h"
 
 namespace {
 
-struct TMemDC {
-    HDC DC;
-    HBITMAP Bmp;
-    HGDIOBJ Old;
-    TMemDC(int W, int H) {
-        HDC S = GetDC(nullptr);
-        DC = CreateCompatibleDC(S);
-        Bmp = CreateCompatibleBitmap(S, W, H);
-        ReleaseDC(nullptr, S);
-        Old = SelectObject(DC, Bmp);
-    }
-    ~TMemDC() {
-        SelectObject(DC, Old);
-        DeleteObject(Bmp);
-        DeleteDC(DC);
-    }
-};
+using TMemDC = pixtone::test::TScreenMemoryDC;
 
 struct TCounter : TObject {
     int Changing = 0, Changed = 0;

@@ -1,7 +1,6 @@
 // The class library's load steps around the whole test run, as the DLL runs them.
-#include <gtest/gtest.h>
-
 #include "platform/vcl/Forms.h"
+#include "tests/common/LoadStepsEnvironment.h"
 
 namespace pixtone {
 void RtlInit();
@@ -11,17 +10,8 @@ void VclDone();
 }  // namespace pixtone
 
 namespace {
-class TVclEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        pixtone::RtlInit();
-        pixtone::VclInit();
-    }
-    void TearDown() override {
-        pixtone::VclDone();
-        pixtone::RtlDone();
-    }
-};
-
-const ::testing::Environment* const gVclEnvironment = ::testing::AddGlobalTestEnvironment(new TVclEnvironment);
+const ::testing::Environment* const gVclEnvironment = pixtone::test::AddLoadSteps({
+    {pixtone::RtlInit, pixtone::RtlDone},
+    {pixtone::VclInit, pixtone::VclDone},
+});
 }  // namespace
