@@ -20,6 +20,9 @@ namespace pixhost {
 
 using namespace pixtone;
 
+// The system's own text for a Windows error code, with the code; "Windows error N" when it has none.
+std::string WindowsMessageText(unsigned long Code);
+
 enum class TWaveShape { Sine, Saw, Square, Triangle };
 bool ParseWaveShape(const std::string& Name, TWaveShape& Shape);
 std::vector<float> MakeWaveTable(TWaveShape Shape);

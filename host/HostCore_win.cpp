@@ -136,6 +136,16 @@ void PT_STDCALL THost::OpUnlock(TPlinkyHost* H) {
     h->VoiceMutex.unlock();
 }
 
+std::string WindowsMessageText(unsigned long Code) {
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   Code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string s = text ? text : "";
+    if (text) LocalFree(text);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
+    return s.empty() ? "Windows error " + std::to_string(Code) : s + " (Windows error " + std::to_string(Code) + ")";
+}
+
 namespace {
 
 std::string LoadErrorText(DWORD Code) {
@@ -149,13 +159,7 @@ std::string LoadErrorText(DWORD Code) {
         case ERROR_NOACCESS: return "the library crashed while loading";
         default: break;
     }
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   Code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string s = text ? text : "";
-    if (text) LocalFree(text);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
-    return s.empty() ? "Windows error " + std::to_string(Code) : s + " (Windows error " + std::to_string(Code) + ")";
+    return WindowsMessageText(Code);
 }
 
 }  // namespace

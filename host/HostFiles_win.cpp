@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "host/HostCore.h"
+
 namespace pixhost {
 
 std::wstring Widen(const std::string& Utf8) {
@@ -59,13 +61,7 @@ std::string SystemErrorText(unsigned long Code) {
         case ERROR_WRITE_PROTECT: return "the disk is write-protected";
         default: break;
     }
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   Code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string s = text ? text : "";
-    if (text) LocalFree(text);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
-    return s.empty() ? "Windows error " + std::to_string(Code) : s + " (Windows error " + std::to_string(Code) + ")";
+    return WindowsMessageText(Code);
 }
 
 TFileFacts FileFacts(const std::string& Path) {
