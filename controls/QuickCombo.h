@@ -59,7 +59,6 @@ private:
 extern TQuickPopupMenu* ComboPopupMenu;
 
 // The unit's load and unload steps (plugin/LoadSteps.cpp).
-void CommonQuickControls2Init();
 void CommonQuickControls2Final();
 
 }  // namespace pixtone

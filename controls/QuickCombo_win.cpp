@@ -157,7 +157,6 @@ void TQuickCombo::EditCurrentItem() {
     FItems->SetStrings(FValue, S);
 }
 
-void CommonQuickControls2Init() {}
 
 void CommonQuickControls2Final() { FreeAndNil(ComboPopupMenu); }
 

@@ -192,7 +192,12 @@ void PurgeTimerMessages(TQuickCustomTimer* Timer) {
         }
     }
     if (others) {
-        while (others->Count() > 0) PostMessageA(w, WM_QUICKTIMER, reinterpret_cast<WPARAM>(others->Pop()), 0);
+        while (others->Count() > 0) {
+            const WPARAM k = reinterpret_cast<WPARAM>(others->Pop());
+            // A tick that can't be queued again is lost: its timer must not wait for it.
+            if (!PostMessageA(w, WM_QUICKTIMER, k, 0))
+                if (TQuickCustomTimer* t = FindLiveTimer(k)) t->FGate.Handled();
+        }
         delete others;
     }
     if (quit) PostQuitMessage(static_cast<int>(quitCode));

@@ -191,6 +191,5 @@ extern const TDesktopApi SystemDesktopApi;
 void ComputeDesktopBounds();
 // Unit initialization and finalization (plugin/LoadSteps.cpp).
 void WPControlInit();
-void WPControlFinal();
 
 }  // namespace pixtone

@@ -59,7 +59,6 @@ void ComputeDesktopBounds() {
 }
 
 void WPControlInit() { ComputeDesktopBounds(); }
-void WPControlFinal() {}
 
 // ---------------------------------------------------------------------------------------------
 // TCustomWPForm

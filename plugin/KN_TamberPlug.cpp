@@ -49,16 +49,19 @@ void TTamberPlinkyPlug::SetSampleRateFields(int32_t Rate) {
     StoreRelaxed(BaseStep, BaseStepFor(Rate));
 }
 
-uint32_t TTamberPlinkyPlug::CentsToStep(int32_t Cents) const {
+uint32_t StepForCents(int32_t Cents, float BaseStep) {
     const double ratio = std::exp(static_cast<double>(Cents) * static_cast<double>(LoadRelaxed(CentsFactor)));
-    return RoundLow32(ratio * static_cast<double>(LoadRelaxed(BaseStep)));
+    return RoundLow32(ratio * static_cast<double>(BaseStep));
 }
 
-uint32_t TTamberPlinkyPlug::HzToStep(int32_t Hz) const {
-    const int32_t rate = LoadRelaxed(SampleRate);
-    if (rate <= 0 || Hz < 0) return 0;
-    return static_cast<uint32_t>((static_cast<uint64_t>(Hz) << 32) / static_cast<uint64_t>(rate));
+uint32_t StepForHz(int32_t Hz, int32_t Rate) {
+    if (Rate <= 0 || Hz < 0) return 0;
+    return static_cast<uint32_t>((static_cast<uint64_t>(Hz) << 32) / static_cast<uint64_t>(Rate));
 }
+
+uint32_t TTamberPlinkyPlug::CentsToStep(int32_t Cents) const { return StepForCents(Cents, LoadRelaxed(BaseStep)); }
+
+uint32_t TTamberPlinkyPlug::HzToStep(int32_t Hz) const { return StepForHz(Hz, LoadRelaxed(SampleRate)); }
 
 }  // namespace pixtone
 

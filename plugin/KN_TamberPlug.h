@@ -32,6 +32,11 @@ extern const char* const UnitHz;
 // The low 32 bits of X rounded to the nearest 64-bit integer, ties to even; 0 for NaN and
 // magnitudes past 2^63.
 uint32_t RoundLow32(double X);
+// The phase step of a pitch in cents at a base step, and of a frequency at a rate (0 for a rate
+// <= 0 or a negative frequency): the conversions behind CentsToStep and HzToStep, for callers
+// that read the rate once.
+uint32_t StepForCents(int32_t Cents, float BaseStep);
+uint32_t StepForHz(int32_t Hz, int32_t Rate);
 float BaseStepFor(int32_t SampleRate);
 
 class TTamberPlinkyPlug : public TPlinkyPlug {

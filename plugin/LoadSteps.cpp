@@ -19,9 +19,9 @@ void QuickTimersInit(); void QuickTimersDone();      // controls/QuickTimers_win
 void QuickRegistryInit(); void QuickRegistryDone();  // controls/QuickRegistry_win.cpp
 void CommonQuickControlsInit(); void CommonQuickControlsDone();  // controls/CommonQuickControls_win.cpp
 void MyTransBtnInit(); void MyTransBtnDone();        // controls/MyTransBtn_win.cpp
-void WPControlInit(); void WPControlFinal();        // controls/WPControlForms_win.cpp
+void WPControlInit();                               // controls/WPControlForms_win.cpp
 void QuickPopupInit(); void QuickPopupFinal();      // controls/QuickPopupLook_win.cpp
-void CommonQuickControls2Init(); void CommonQuickControls2Final();  // controls/QuickCombo_win.cpp
+void CommonQuickControls2Final();  // controls/QuickCombo_win.cpp
 void PeripheryLoadStep();        // toolbox/PeripheryLoad.cpp
 void WindowHelpersUnloadStep();  // toolbox/WindowHelpers_win.cpp
 void InitPlugClassUnit();   // plugin/KN_PlugClass.cpp
@@ -44,9 +44,9 @@ const TLoadStep kSteps[] = {
     {"QuickRegistry", QuickRegistryInit, QuickRegistryDone},
     {"CommonQuickControls", CommonQuickControlsInit, CommonQuickControlsDone},
     {"MyTransBtn", MyTransBtnInit, MyTransBtnDone},
-    {"WPControl", WPControlInit, WPControlFinal},
+    {"WPControl", WPControlInit, nullptr},
     {"QuickPopup", QuickPopupInit, QuickPopupFinal},
-    {"CommonQuickControls2", CommonQuickControls2Init, CommonQuickControls2Final},
+    {"CommonQuickControls2", nullptr, CommonQuickControls2Final},
     {"KN_PlugClass", InitPlugClassUnit, nullptr},
     {"KN_TamberPlug", InitTamberPlugUnit, DoneTamberPlugUnit},
     {"SynthRes", nullptr, SynthResDone},

@@ -26,17 +26,6 @@ int32_t Clamp64(int64_t X, int32_t Lo, int32_t Hi) {
 
 bool NonZeroBits(float X) { return std::bit_cast<uint32_t>(X) != 0; }
 
-// TTamberPlinkyPlug::CentsToStep and HzToStep at rates read once per update.
-uint32_t StepForCents(int32_t Cents, float BaseStep) {
-    const double ratio = std::exp(static_cast<double>(Cents) * static_cast<double>(LoadRelaxed(CentsFactor)));
-    return RoundLow32(ratio * static_cast<double>(BaseStep));
-}
-
-uint32_t StepForHz(int32_t Hz, int32_t Rate) {
-    if (Rate <= 0 || Hz < 0) return 0;
-    return static_cast<uint32_t>((static_cast<uint64_t>(Hz) << 32) / static_cast<uint64_t>(Rate));
-}
-
 }  // namespace
 
 uint32_t ApplyGrain(uint32_t Phase, uint32_t Step, int32_t Count, const float* Wave, float* Dest) {

@@ -5,19 +5,6 @@
 
 namespace pixtone {
 
-namespace {
-
-// A read-only stream over bytes it does not own.
-class TBlobStream : public TCustomMemoryStream {
-public:
-    explicit TBlobStream(std::span<const uint8_t> Bytes) {
-        SetPointer(const_cast<uint8_t*>(Bytes.data()), static_cast<int64_t>(Bytes.size()));
-    }
-    int32_t Write(const void*, int32_t) override { return 0; }
-};
-
-}  // namespace
-
 std::span<const uint8_t> ArtworkBlob(const char* Name) {
     if (!Name) return {};
     HMODULE Module = ModuleInstance();
@@ -31,10 +18,9 @@ std::span<const uint8_t> ArtworkBlob(const char* Name) {
 }
 
 bool LoadArtworkStrip(const char* Name, TDIBmp& Into) {
-    const std::span<const uint8_t> Blob = ArtworkBlob(Name);
-    if (Blob.empty()) return false;
+    if (ArtworkBlob(Name).empty()) return false;
     try {
-        TBlobStream Stream(Blob);
+        TResourceStream Stream(ModuleInstance(), Name, reinterpret_cast<const char*>(RT_RCDATA));
         Into.ReadData(&Stream);
         return !Into.GetEmpty();
     } catch (...) {

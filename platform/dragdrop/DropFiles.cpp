@@ -2,15 +2,11 @@
 
 #include <cstring>
 
+#include "platform/rtl/ByteCursor.h"
+
 namespace dropfiles {
 
-namespace {
-
-uint32_t Le32(const uint8_t* P) {
-    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
-}
-
-}  // namespace
+using pixtone::Le32;
 
 bool ParseDropBlock(const uint8_t* Data, size_t Size, TDropBlock& Block) {
     Block = TDropBlock{};

@@ -338,7 +338,9 @@ HRESULT TDropFileTarget::DoDragEnter(IDataObject* Data, DWORD KeyState, POINTL P
     FORMATETC Format = HDropFormat();
     FHasFiles = Data && Data->QueryGetData(&Format) == S_OK;
     if (FHasFiles && GetDataOnEnter) ReadFiles(Data);
+    TSafePointer<TDropFileTarget> Self(this);
     *AEffect = Effect(KeyState, Pt, *AEffect);
+    if (!Self) return S_OK;  // freed by its own OnGetDropEffect
     if (ShowImage && !FHelperTried) {
         // The shell's drag image is a nicety: without it (older systems, Wine) nothing is shown.
         FHelperTried = true;
@@ -354,7 +356,9 @@ HRESULT TDropFileTarget::DoDragEnter(IDataObject* Data, DWORD KeyState, POINTL P
 }
 
 HRESULT TDropFileTarget::DoDragOver(DWORD KeyState, POINTL Pt, DWORD* AEffect) {
+    TSafePointer<TDropFileTarget> Self(this);
     *AEffect = Effect(KeyState, Pt, *AEffect);
+    if (!Self) return S_OK;
     if (FHelper && ShowImage) {
         POINT P{Pt.x, Pt.y};
         FHelper->DragOver(&P, *AEffect);
@@ -374,7 +378,12 @@ HRESULT TDropFileTarget::DoDrop(IDataObject* Data, DWORD KeyState, POINTL Pt, DW
     FORMATETC Format = HDropFormat();
     FHasFiles = Data && Data->QueryGetData(&Format) == S_OK;
     ReadFiles(Data);
+    TSafePointer<TDropFileTarget> Self(this);
     DWORD E = FFiles.empty() ? DWORD(DROPEFFECT_NONE) : Effect(KeyState, Pt, Allowed);
+    if (!Self) {
+        *AEffect = DROPEFFECT_NONE;
+        return S_OK;
+    }
     if (FHelper && ShowImage && Data) {
         POINT P{Pt.x, Pt.y};
         FHelper->Drop(Data, &P, E);

@@ -378,8 +378,12 @@ LRESULT CALLBACK TWinControl::InitWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPA
     if (!C && (C = CreationControl()) != nullptr) {
         // The first message of a window we are creating binds it to its object.
         SetCreationControl(nullptr);
+        try {
+            WindowMap()[Wnd] = C;
+        } catch (...) {
+            return DefWindowProcA(Wnd, Msg, WParam, LParam);  // no memory for the map: left unbound
+        }
         C->FHandle = Wnd;
-        WindowMap()[Wnd] = C;
     }
     if (!C) return DefWindowProcA(Wnd, Msg, WParam, LParam);
     return C->HandleWindowMessage(Wnd, Msg, WParam, LParam);

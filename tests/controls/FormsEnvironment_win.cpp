@@ -17,6 +17,6 @@ const ::testing::Environment* const gFormsEnvironment = pixtone::test::AddLoadSt
     {pixtone::InitClampTable, nullptr},
     {pixtone::VclInit, pixtone::VclDone},
     {pixtone::BitmapLibraryInit, pixtone::BitmapLibraryDone},
-    {pixtone::WPControlInit, pixtone::WPControlFinal},
+    {pixtone::WPControlInit, nullptr},
 });
 }  // namespace

@@ -64,7 +64,7 @@ const ::testing::Environment* const gMenusEnvironment = pixtone::test::AddLoadSt
     {pixtone::QuickRegistryInit, pixtone::QuickRegistryDone},
     {pixtone::CommonQuickControlsInit, pixtone::CommonQuickControlsDone},
     {pixtone::MyTransBtnInit, pixtone::MyTransBtnDone},
-    {pixtone::WPControlInit, pixtone::WPControlFinal},
+    {pixtone::WPControlInit, nullptr},
     {pixtone::QuickPopupInit, pixtone::QuickPopupFinal},
 });
 }  // namespace

@@ -28,7 +28,7 @@ const ::testing::Environment* const gRenameEnvironment = pixtone::test::AddLoadS
     {pixtone::QuickRegistryInit, pixtone::QuickRegistryDone},
     {pixtone::CommonQuickControlsInit, pixtone::CommonQuickControlsDone},
     {pixtone::MyTransBtnInit, pixtone::MyTransBtnDone},
-    {pixtone::WPControlInit, pixtone::WPControlFinal},
+    {pixtone::WPControlInit, nullptr},
     {pixtone::QuickPopupInit, pixtone::QuickPopupFinal},
     {nullptr, pixtone::CommonQuickControls2Final},  // only its unload step runs here
 });
