@@ -261,6 +261,44 @@ TLookPicture CheckLook(const std::string& Name, HWND Window, const std::vector<T
     return Picture;
 }
 
+TLookPicture CheckScreenLook(const std::string& Name, const RECT& ScreenRect, const std::vector<HWND>& Windows,
+                             const std::vector<TLookRow>& Rows) {
+    TLookPicture Picture;
+    std::string Error;
+    for (HWND W : Windows) {
+        if (!PumpUntilPainted(W)) {
+            ADD_FAILURE() << Name << ": a window of it is gone or still not painted after the wait";
+            return {};
+        }
+    }
+    if (!CaptureScreen(ScreenRect, Picture, Error)) {
+        ADD_FAILURE() << Name << ": " << Error;
+        return {};
+    }
+    const std::string Path = SaveLook(Picture, Name, Error);
+    if (Path.empty()) ADD_FAILURE() << Name << ": " << Error;
+    for (const std::string& F : CompareLook(Name, Picture, Rows)) ADD_FAILURE() << F;
+    return Picture;
+}
+
+namespace {
+struct TThreadWindows {
+    HWND Except;
+    std::vector<HWND> Found;
+};
+BOOL CALLBACK CollectShown(HWND W, LPARAM L) {
+    auto* T = reinterpret_cast<TThreadWindows*>(L);
+    if (W != T->Except && IsWindowVisible(W)) T->Found.push_back(W);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> ShownThreadWindows(HWND Except) {
+    TThreadWindows T{Except, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectShown, reinterpret_cast<LPARAM>(&T));
+    return T.Found;
+}
+
 POINT LookOrigin() {
     RECT Work{0, 0, 800, 600};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &Work, 0);
