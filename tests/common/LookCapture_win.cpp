@@ -242,6 +242,16 @@ std::vector<std::string> CompareLook(const std::string& Name, const TLookPicture
     return Failures;
 }
 
+namespace {
+// Keeps the capture for review, then reports each row that differs.
+TLookPicture SaveAndCompare(const std::string& Name, TLookPicture Picture, const std::vector<TLookRow>& Rows) {
+    std::string Error;
+    if (SaveLook(Picture, Name, Error).empty()) ADD_FAILURE() << Name << ": " << Error;
+    for (const std::string& F : CompareLook(Name, Picture, Rows)) ADD_FAILURE() << F;
+    return Picture;
+}
+}  // namespace
+
 TLookPicture CheckLook(const std::string& Name, HWND Window, const std::vector<TLookRow>& Rows, const RECT* Rect) {
     TLookPicture Picture;
     std::string Error;
@@ -255,10 +265,7 @@ TLookPicture CheckLook(const std::string& Name, HWND Window, const std::vector<T
         ADD_FAILURE() << Name << ": " << Error;
         return {};
     }
-    const std::string Path = SaveLook(Picture, Name, Error);
-    if (Path.empty()) ADD_FAILURE() << Name << ": " << Error;
-    for (const std::string& F : CompareLook(Name, Picture, Rows)) ADD_FAILURE() << F;
-    return Picture;
+    return SaveAndCompare(Name, std::move(Picture), Rows);
 }
 
 TLookPicture CheckScreenLook(const std::string& Name, const RECT& ScreenRect, const std::vector<HWND>& Windows,
@@ -275,10 +282,7 @@ TLookPicture CheckScreenLook(const std::string& Name, const RECT& ScreenRect, co
         ADD_FAILURE() << Name << ": " << Error;
         return {};
     }
-    const std::string Path = SaveLook(Picture, Name, Error);
-    if (Path.empty()) ADD_FAILURE() << Name << ": " << Error;
-    for (const std::string& F : CompareLook(Name, Picture, Rows)) ADD_FAILURE() << F;
-    return Picture;
+    return SaveAndCompare(Name, std::move(Picture), Rows);
 }
 
 namespace {
