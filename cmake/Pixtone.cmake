@@ -73,6 +73,11 @@ function(pixtone_test name)
   if(PIXTONE_WINDOWS)
     target_link_options(${name} PRIVATE -static)
   endif()
+  # Where the dist folder and the sources lie from the executable's own folder, so a test run
+  # directly (not by ctest, which sets the variables) finds them too.
+  file(RELATIVE_PATH _dist ${CMAKE_CURRENT_BINARY_DIR} ${PIXTONE_DIST_DIR})
+  file(RELATIVE_PATH _src ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE PIXTONE_DIST_FROM_TEST="${_dist}" PIXTONE_SOURCE_FROM_TEST="${_src}")
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
       ENVIRONMENT "PIXTONE_DIST_DIR=${PIXTONE_DIST_DIR};PIXTONE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
