@@ -22,6 +22,9 @@ struct TFileFacts {
     uint64_t Size = 0;
 };
 TFileFacts FileFacts(const std::string& Path);
+// Whether the two names lead to one file (by its identity when both exist, else by the full
+// names), whatever way each is written.
+bool SameFile(const std::string& A, const std::string& B);
 
 // Reads at most Limit bytes from the start of the file; Error says why it could not.
 bool ReadFileHead(const std::string& Path, uint64_t Limit, std::vector<uint8_t>& Out, std::string& Error);

@@ -83,6 +83,34 @@ struct THandle {
     }
 };
 
+std::wstring FullName(const std::string& Path) {
+    const std::wstring name = Widen(Path);
+    std::wstring full(32768, L'\0');
+    const DWORD n = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return name;
+    full.resize(n);
+    CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
+    return full;
+}
+
+}  // namespace
+
+bool SameFile(const std::string& A, const std::string& B) {
+    if (A.empty() || B.empty()) return false;
+    THandle a, b;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    a.H = CreateFileW(Widen(A).c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    b.H = CreateFileW(Widen(B).c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+    if (a.H != INVALID_HANDLE_VALUE && b.H != INVALID_HANDLE_VALUE && GetFileInformationByHandle(a.H, &ia) &&
+        GetFileInformationByHandle(b.H, &ib))
+        return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+               ia.nFileIndexLow == ib.nFileIndexLow;
+    return FullName(A) == FullName(B);
+}
+
+namespace {
+
 bool WriteAll(HANDLE H, const void* Data, size_t Size, std::string& Error) {
     const auto* p = static_cast<const uint8_t*>(Data);
     while (Size > 0) {
@@ -187,10 +215,10 @@ bool TWavOutput::Open(const std::string& Path, const TWavFormat& AFormat, std::s
     }
     File = h;
     // Sizes 0 until Finish: a file cut off by a crash does not pass for a whole one.
-    uint8_t head[WavHeaderSize];
+    uint8_t head[MaxWavHeaderSize];
     EncodeWavHeader(Format, 0, head);
     std::string why;
-    if (!WriteAll(h, head, sizeof head, why)) {
+    if (!WriteAll(h, head, Format.HeaderBytes(), why)) {
         Abandon();
         Error = "cannot write " + Path + ": " + why;
         return false;
@@ -223,18 +251,18 @@ bool TWavOutput::Finish(std::string& Error) {
         return false;
     }
     const std::string name = Narrow(FinalName);
-    if (DataBytes > MaxWavFileBytes - WavHeaderSize) {
+    if (DataBytes > MaxWavFileBytes - Format.HeaderBytes()) {
         Error = "cannot write " + name + ": more than a WAV file can hold (4 GiB)";
         Abandon();
         return false;
     }
-    uint8_t head[WavHeaderSize];
+    uint8_t head[MaxWavHeaderSize];
     EncodeWavHeader(Format, static_cast<uint32_t>(DataBytes), head);
     HANDLE h = static_cast<HANDLE>(File);
     LARGE_INTEGER zero{};
     std::string why;
     if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) why = SystemErrorText(GetLastError());
-    if (why.empty()) WriteAll(h, head, sizeof head, why);
+    if (why.empty()) WriteAll(h, head, Format.HeaderBytes(), why);
     if (why.empty() && !CloseHandle(h)) why = SystemErrorText(GetLastError());
     if (!why.empty()) {
         Error = "cannot write " + name + ": " + why;

@@ -275,6 +275,18 @@ int RenderTo(const TArgs& A, TSession& S) {
     return 0;
 }
 
+// A typo such as --out photo.bmp must not overwrite the picture: no output may be an input.
+int CheckOutputs(const TArgs& A) {
+    const std::pair<const char*, const std::string*> outputs[] = {{"out", &A.Out}, {"screenshot", &A.Screenshot}};
+    const std::pair<const char*, const std::string*> inputs[] = {{"picture", &A.Picture}, {"in", &A.In}, {"dll", &A.Dll}};
+    for (const auto& [outName, out] : outputs)
+        for (const auto& [inName, in] : inputs)
+            if (SameFile(*out, *in))
+                return Usage("--" + std::string(outName) + " " + *out + " is the same file as --" + inName + " " + *in +
+                             "; writing it would destroy it");
+    return 0;
+}
+
 // Checks that do not need the plug-in, so a wrong command line fails before anything loads.
 int CheckRender(const TArgs& A) {
     if (A.Out.empty()) return Usage(A.Command + " needs --out FILE.wav");
@@ -282,7 +294,7 @@ int CheckRender(const TArgs& A) {
     const int64_t frames = RenderLength(NotesOf(A), RenderOptionsOf(A));
     if (!WavFits(format, static_cast<uint64_t>(frames))) {
         const double gib = static_cast<double>(WavFileBytes(format, static_cast<uint64_t>(frames))) / (1u << 30);
-        const double most = static_cast<double>((MaxWavFileBytes - WavHeaderSize) / format.FrameBytes()) / A.Rate;
+        const double most = static_cast<double>((MaxWavFileBytes - format.HeaderBytes()) / format.FrameBytes()) / A.Rate;
         char text[320];
         std::snprintf(text, sizeof text,
                       "the notes last %s, %.2f GiB as WAV; a WAV file holds at most 4 GiB (%s at %d Hz%s)",
@@ -414,6 +426,7 @@ int Main() {
         std::fputs(kReliabilityHelp, stdout);
         return 0;
     }
+    if (const int rc = CheckOutputs(args)) return rc;
     return FindCommand(kCommands, args.Command)->Run(args);
 }
 

@@ -39,13 +39,13 @@ struct TRun {
     uint64_t PeakBytes = 0;  // the host's peak private memory, as far as it was seen
 };
 
-std::string ReadText(const std::wstring& Path) {
+std::string ReadText(const std::wstring& Path, bool Delete = true) {
     std::string s;
     {
         std::ifstream in(Path.c_str(), std::ios::binary);
         s.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    DeleteFileW(Path.c_str());
+    if (Delete) DeleteFileW(Path.c_str());
     return s;
 }
 
@@ -144,26 +144,51 @@ struct TWavFacts {
     uint64_t FullScale = 0;  // samples at full scale (where 16-bit output clips)
 };
 
-// Reads a WAV file the host wrote, checking its sizes against the file's length.
+// Reads a WAV file the host wrote as a strict reader does: chunks walked by their sizes, the
+// RIFF size and the data's size against the file's length, the format chunk first, and for
+// float data its extension size and a fact chunk before the data that counts its frames.
 TWavFacts ReadWav(const std::string& Path) {
     TWavFacts f;
     std::ifstream in(Widen(Path).c_str(), std::ios::binary);
     if (!in) return f;
-    uint8_t h[44];
-    if (!in.read(reinterpret_cast<char*>(h), 44)) return f;
-    auto u32 = [&](int at) { uint32_t v; std::memcpy(&v, h + at, 4); return v; };
-    auto u16 = [&](int at) { uint16_t v; std::memcpy(&v, h + at, 2); return v; };
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    in.clear();
+    auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, head.data() + at, 4); return v; };
+    auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, head.data() + at, 2); return v; };
     in.seekg(0, std::ios::end);
     const uint64_t size = static_cast<uint64_t>(in.tellg());
-    if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVEfmt ", 8) != 0 || std::memcmp(h + 36, "data", 4) != 0)
+    if (head.size() < 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0 || u32(4) != size - 8)
         return f;
-    if (u32(4) != size - 8 || u32(40) != size - 44) return f;
-    f.Format = u16(20);
-    f.Bits = u16(34);
-    f.Rate = u32(24);
+    size_t at = 12, dataAt = 0;
+    uint32_t fmtBytes = 0, factFrames = 0;
+    bool fact = false;
+    while (at + 8 <= head.size() && !dataAt) {
+        const std::string id = head.substr(at, 4);
+        const uint32_t n = u32(at + 4);
+        if (id == "fmt ") {
+            if (fmtBytes || at + 8 + n > head.size()) return f;
+            fmtBytes = n;
+            f.Format = u16(at + 8);
+            f.Rate = u32(at + 12);
+            f.Bits = u16(at + 22);
+            if (n >= 18 && u16(at + 24) != n - 18) return f;
+        } else if (id == "fact") {
+            if (!fmtBytes || n != 4) return f;
+            fact = true;
+            factFrames = u32(at + 8);
+        } else if (id == "data") {
+            if (!fmtBytes || n != size - at - 8) return f;
+            dataAt = at + 8;
+        }
+        at += 8 + n + (n & 1);
+    }
+    if (!dataAt || f.Bits == 0) return f;
     const uint32_t bytes = f.Bits / 8;
-    f.Frames = (size - 44) / (2 * bytes);
-    in.seekg(44);
+    f.Frames = (size - dataAt) / (2 * bytes);
+    if (f.Format != 1 && (fmtBytes < 18 || !fact || factFrames != f.Frames)) return f;
+    in.seekg(static_cast<std::streamoff>(dataAt));
     std::vector<char> buf(1 << 20);
     while (in) {
         in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
@@ -302,6 +327,13 @@ TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
         {"over 4 GiB", {"render", "--note", "0:30000:0"}, 2, "a WAV file holds at most 4 GiB"},
         {"unwritable output", {"render", "--out", "no-such-folder\\out.wav"}, 1, "cannot create no-such-folder\\out.wav: folder not found"},
         {"output is a folder", {"render", "--out", "folder.bmp"}, 1, "cannot write folder.bmp: it is a folder"},
+        // an output that is an input, however it is written
+        {"output is the picture", {"render", "--picture", "good.bmp", "--out", "good.bmp"}, 2,
+         "--out good.bmp is the same file as --picture good.bmp"},
+        {"output is the picture, written otherwise", {"state", "save", "--picture", "good.bmp", "--out", ".\\GOOD.BMP"}, 2,
+         "--out .\\GOOD.BMP is the same file as --picture good.bmp"},
+        {"output is the state", {"state", "load", "--in", "whole.state", "--out", Dir + "\\whole.state"}, 2,
+         "is the same file as --in whole.state"},
         // states
         {"empty state", {"state", "load", "--in", "empty.state"}, 1, "state empty.state is empty"},
         {"random bytes", {"state", "load", "--in", "noise.state"}, 1, "is not a saved state"},
@@ -333,6 +365,9 @@ TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
         EXPECT_FALSE(Exists("out.wav"));
         EXPECT_FALSE(Exists("out.wav.part"));
     }
+    // The inputs named as outputs are untouched.
+    EXPECT_EQ(ReadText(Widen(Path("good.bmp")), false), MakeBmp(64, 5));
+    EXPECT_EQ(ReadText(Widen(Path("whole.state")), false), whole);
 }
 
 TEST_F(HostCli, HelpListsEveryCommandOptionAndParameter) {
