@@ -32,8 +32,8 @@ bool ReadFileHead(const std::string& Path, uint64_t Limit, std::vector<uint8_t>&
 bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, std::string& Error);
 
 // A WAV file written as the render goes: the data goes to "<Path>.part", whose sizes are
-// fixed and which is moved onto Path by Finish. Until then Path is untouched; a writer
-// destroyed unfinished deletes its part file.
+// fixed and which becomes Path by Finish. Until then Path is untouched; a writer destroyed
+// unfinished, or a process ended by any means, leaves no part file.
 class TWavOutput {
 public:
     TWavOutput() = default;

@@ -207,7 +207,10 @@ bool TWavOutput::Open(const std::string& Path, const TWavFormat& AFormat, std::s
         Error = "cannot write " + Path + ": it is a folder";
         return false;
     }
-    HANDLE h = CreateFileW(PartName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Deleted when closed, even by a killed process: only Finish keeps the data, under another
+    // name. A stale part file of a killed run is replaced.
+    HANDLE h = CreateFileW(PartName.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         Error = "cannot create " + Path + ": " + SystemErrorText(code);
@@ -263,16 +266,23 @@ bool TWavOutput::Finish(std::string& Error) {
     std::string why;
     if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) why = SystemErrorText(GetLastError());
     if (why.empty()) WriteAll(h, head, Format.HeaderBytes(), why);
-    if (why.empty() && !CloseHandle(h)) why = SystemErrorText(GetLastError());
+    // The finished data gets a second name before the part file goes with its handle; a copy
+    // where the file system has no links.
+    const std::wstring done = FinalName + L".done";
+    DeleteFileW(done.c_str());
+    if (why.empty() && !CreateHardLinkW(done.c_str(), PartName.c_str(), nullptr) &&
+        !CopyFileW(PartName.c_str(), done.c_str(), FALSE))
+        why = SystemErrorText(GetLastError());
     if (!why.empty()) {
         Error = "cannot write " + name + ": " + why;
+        DeleteFileW(done.c_str());
         Abandon();
         return false;
     }
-    File = nullptr;
-    if (!MoveFileExW(PartName.c_str(), FinalName.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    Abandon();
+    if (!MoveFileExW(done.c_str(), FinalName.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         Error = "cannot write " + name + ": " + SystemErrorText(GetLastError());
-        DeleteFileW(PartName.c_str());
+        DeleteFileW(done.c_str());
         return false;
     }
     return true;

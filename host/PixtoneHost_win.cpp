@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int ExitFailed = 1;  // the work could not be done
 constexpr int ExitUsage = 2;   // the command line is wrong
+constexpr int ExitInterrupted = 130;  // Ctrl-C, as shells report it
+constexpr int ExitClosed = 143;       // the console closed, or the system shuts down
 
 int Fail(const std::string& Text, int Code = ExitFailed) {
     std::fprintf(stderr, "pixtone-host: %s\n", Text.c_str());
@@ -207,7 +210,43 @@ private:
     bool Console = false, Shown = false;
 };
 
+// Ctrl-C (or the console closing) during a render: the render stops, its files are deleted
+// and the exit code says so. Nothing else happens on the handler's thread.
+std::atomic<int> gInterrupt{0};
+HANDLE gRenderEnded = nullptr;
+
+BOOL WINAPI OnConsoleEvent(DWORD Event) {
+    const bool key = Event == CTRL_C_EVENT || Event == CTRL_BREAK_EVENT;
+    gInterrupt = key ? ExitInterrupted : ExitClosed;
+    // Closing the console ends the process when this returns: let the render clean up first.
+    if (!key && gRenderEnded) WaitForSingleObject(gRenderEnded, 5000);
+    return TRUE;
+}
+
+class TInterruptible {
+public:
+    TInterruptible() {
+        gInterrupt = 0;
+        gRenderEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    }
+    ~TInterruptible() {
+        SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+        if (gRenderEnded) SetEvent(gRenderEnded);
+    }
+    TInterruptible(const TInterruptible&) = delete;
+    TInterruptible& operator=(const TInterruptible&) = delete;
+};
+
+int Interrupted(const std::string& Out) {
+    const int code = gInterrupt;
+    std::fprintf(stderr, "\npixtone-host: %s: the render stopped, and %s was not written\n",
+                 code == ExitInterrupted ? "interrupted" : "the console closed", Out.c_str());
+    return code;
+}
+
 int RenderTo(const TArgs& A, TSession& S) {
+    TInterruptible interruptible;
     const std::vector<TNote> notes = NotesOf(A);
     const TRenderOptions options = RenderOptionsOf(A);
     const TWavFormat format = WavFormatOf(A);
@@ -224,6 +263,7 @@ int RenderTo(const TArgs& A, TSession& S) {
     const bool rendered = RenderNotesTo(
         *S.Host, S.Plug, notes, options,
         [&](const float* Frames, int64_t Count) {
+            if (gInterrupt) return false;
             const size_t n = static_cast<size_t>(Count) * 2;
             if (A.Normalize <= 0) return out.Write(Frames, n, 1.0, sinkError);
             for (size_t i = 0; i < n; ++i)
@@ -232,6 +272,7 @@ int RenderTo(const TArgs& A, TSession& S) {
         },
         [&](int64_t Done, int64_t Total) { progress.Show(Done, Total, "rendering"); });
     progress.End();
+    if (gInterrupt) return Interrupted(A.Out);
     if (!rendered) return Fail(sinkError.empty() ? "the render stopped" : sinkError);
 
     double scale = 1.0;
@@ -240,6 +281,7 @@ int RenderTo(const TArgs& A, TSession& S) {
         if (!spill.Rewind(error)) return Fail(error);
         std::vector<float> block(1 << 16);
         for (;;) {
+            if (gInterrupt) return Interrupted(A.Out);
             const size_t n = spill.Read(block.data(), block.size(), error);
             if (n == 0) break;
             if (!out.Write(block.data(), n, scale, error)) return Fail(error);
