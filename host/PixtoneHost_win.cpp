@@ -426,6 +426,13 @@ const TCommand kCommands[] = {
     {"editor", "[options] [--screenshot FILE.png [--menu]]",
      "opens the plug-in's editor in a window until it is closed, or writes a screenshot of it",
      "dll picture rows param screenshot menu", RunEditorCommand},
+    // The reliability modes drive the library, not one instance.
+    {"stress", "[options]",
+     "a reproducible random sequence of every entry point over up to four instances, with an audio\n"
+     "      thread, checking samples, states, parameters, locks and calling convention as it goes",
+     "seed steps seconds instances dll corpus quiet", RunStressCommand},
+    {"cycles", "[options]", "loads, uses and unloads the library N times, counting memory, handles and windows",
+     "cycles dll plain max-growth blocks", RunCyclesCommand},
 };
 
 std::vector<std::string> CommandLine() {
@@ -438,34 +445,14 @@ std::vector<std::string> CommandLine() {
     return args;
 }
 
-// The reliability modes read their own options (they drive the library, not one instance).
-const char kReliabilityHelp[] =
-    "\nReliability modes:\n"
-    "  pixtone-host stress [--seed N] [--steps N] [--seconds S] [--instances 1..4] [--dll PATH]\n"
-    "                      [--corpus DIR] [--quiet]\n"
-    "      a reproducible random sequence of every entry point over up to four instances, with an\n"
-    "      audio thread, checking samples, states, parameters, locks and calling convention as it goes\n"
-    "  pixtone-host cycles [--cycles N] [--dll PATH] [--plain] [--max-growth BYTES] [--blocks]\n"
-    "      loads, uses and unloads the library N times (default 100), counting memory, handles and windows\n";
-
-int RunReliabilityMode(const std::vector<std::string>& Args) {
-    std::vector<char*> argv;
-    std::vector<std::string> rest(Args.begin() + 2, Args.end());
-    for (std::string& a : rest) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(rest.size());
-    return Args[1] == "stress" ? RunStressCommand(argc, argv.data()) : RunCyclesCommand(argc, argv.data());
-}
-
 int Main() {
     const std::vector<std::string> line = CommandLine();
-    if (line.size() > 1 && (line[1] == "stress" || line[1] == "cycles")) return RunReliabilityMode(line);
     TArgs args;
     std::string error;
     if (!ParseCommandLine(line, kCommands, args, error)) return Usage(error);
     if (args.Help) {
-        std::fputs(HelpText(kCommands).c_str(), stdout);
-        std::fputs(kReliabilityHelp, stdout);
+        const TCommand* command = FindCommand(kCommands, args.Command);
+        std::fputs((command ? CommandHelpText(*command) : HelpText(kCommands)).c_str(), stdout);
         return 0;
     }
     if (const int rc = CheckOutputs(args)) return rc;

@@ -330,24 +330,4 @@ void RemoveTree(const std::string& Dir) {
     RemoveDirectoryA(Dir.c_str());
 }
 
-bool TOptionReader::Number(int64_t& Out, int64_t Lo, int64_t Hi) {
-    std::string v;
-    if (!Value(v)) return false;
-    char* end = nullptr;
-    const long long n = std::strtoll(v.c_str(), &end, 0);
-    if (v.empty() || *end != 0 || n < Lo || n > Hi) return Error = "bad number " + v, false;
-    Out = n;
-    return true;
-}
-
-bool TOptionReader::Real(double& Out, double Lo, double Hi) {
-    std::string v;
-    if (!Value(v)) return false;
-    char* end = nullptr;
-    const double d = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end != 0 || !(d >= Lo && d <= Hi)) return Error = "bad number " + v, false;
-    Out = d;
-    return true;
-}
-
 }  // namespace pixhost

@@ -324,6 +324,17 @@ TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
         {"option of another command", {"info", "--note", "0:1:0"}, 2, "info takes no --note"},
         {"missing value", {"render", "--out", "out.wav", "--rate"}, 2, "--rate needs a value (HZ)"},
         {"no output", {"render", "--note", "0:1:0"}, 2, "render needs --out FILE.wav"},
+        {"second output", {"render", "--out", "a.wav", "--out", "b.wav"}, 2, "--out: given twice (a.wav and b.wav)"},
+        {"second picture", {"render", "--picture", "good.bmp", "--picture", "tall.bmp"}, 2,
+         "--picture: given twice (good.bmp and tall.bmp)"},
+        {"screenshot not named .png", {"editor", "--screenshot", "shot.bmp"}, 2,
+         "--screenshot: shot.bmp: a screenshot is a PNG file; give a name ending in .png"},
+        // the reliability modes' options, parsed like every other
+        {"stress instances", {"stress", "--instances", "5"}, 2, "--instances: 5 is out of range (1 to 4 instances)"},
+        {"stress seed", {"stress", "--seed", "abc"}, 2, "--seed: 'abc' is not a whole number"},
+        {"stress corpus missing", {"stress", "--corpus", "no-such-folder"}, 2, "--corpus no-such-folder: folder not found"},
+        {"stress option of cycles", {"stress", "--plain"}, 2, "stress takes no --plain"},
+        {"cycles count", {"cycles", "--cycles", "-1"}, 2, "--cycles: -1 is out of range (2 to 1000000 cycles)"},
         {"over 4 GiB", {"render", "--note", "0:30000:0"}, 2, "a WAV file holds at most 4 GiB"},
         {"unwritable output", {"render", "--out", "no-such-folder\\out.wav"}, 1, "cannot create no-such-folder\\out.wav: folder not found"},
         {"output is a folder", {"render", "--out", "folder.bmp"}, 1, "cannot write folder.bmp: it is a folder"},
@@ -382,7 +393,23 @@ TEST_F(HostCli, HelpListsEveryCommandOptionAndParameter) {
                                  "scale         0 to 2     default 0", "log, linear, harmonics", "Examples:"})
             EXPECT_NE(r.Out.find(want), std::string::npos) << want;
     }
-    EXPECT_EQ(RunHost(Dir, {"render", "--help"}).Exit, 0u);
+    // Each command shows its own options, and only those.
+    struct TOwnHelp {
+        std::vector<std::string> Args;
+        std::vector<const char*> Shows, Hides;
+    };
+    const TOwnHelp own[] = {
+        {{"render", "--help"}, {"Usage: pixtone-host render", "--note START", "--float"}, {"--seed", "--in FILE"}},
+        {{"stress", "--help"}, {"Usage: pixtone-host stress", "--seed N", "--instances N", "--corpus DIR"}, {"--note", "--cycles"}},
+        {{"cycles", "-h"}, {"Usage: pixtone-host cycles", "--cycles N", "--max-growth BYTES", "--plain"}, {"--seed", "--out"}},
+    };
+    for (const TOwnHelp& h : own) {
+        SCOPED_TRACE(h.Args[0]);
+        const TRun r = RunHost(Dir, h.Args);
+        EXPECT_EQ(r.Exit, 0u) << r.Err;
+        for (const char* want : h.Shows) EXPECT_NE(r.Out.find(want), std::string::npos) << want << "\n" << r.Out;
+        for (const char* other : h.Hides) EXPECT_EQ(r.Out.find(other), std::string::npos) << other;
+    }
 }
 
 struct TGoodCase {
