@@ -19,6 +19,7 @@ std::string SystemErrorText(unsigned long Code);
 
 struct TFileFacts {
     bool Exists = false, Folder = false;
+    bool Device = false;  // the null device, a console, a pipe: not a file
     uint64_t Size = 0;
 };
 TFileFacts FileFacts(const std::string& Path);

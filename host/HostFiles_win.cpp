@@ -67,7 +67,16 @@ std::string SystemErrorText(unsigned long Code) {
 TFileFacts FileFacts(const std::string& Path) {
     TFileFacts f;
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(Widen(Path).c_str(), GetFileExInfoStandard, &data)) return f;
+    if (!GetFileAttributesExW(Widen(Path).c_str(), GetFileExInfoStandard, &data)) {
+        // Devices have no attributes, but they open.
+        const HANDLE h = CreateFileW(Widen(Path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            f.Exists = f.Device = GetFileType(h) != FILE_TYPE_DISK;
+            CloseHandle(h);
+        }
+        return f;
+    }
     f.Exists = true;
     f.Folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     f.Size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;

@@ -9,6 +9,8 @@
 
 #include "host/HostFiles.h"
 #include "host/PictureProbe.h"
+#include "platform/pngimage/PngDecode.h"
+#include "platform/vcl/JpegDecode.h"
 
 namespace pixhost {
 
@@ -262,11 +264,45 @@ bool TSession::SetMaxRows(int32_t Rows, std::string& Error) {
 
 std::string TSession::DefaultPicturePath() const { return FolderOf(DllPath) + "Images\\Default.bmp"; }
 
+namespace {
+
+// What libpng or libjpeg itself says of a file the plug-in refused, or "" when it decodes
+// (or is neither format).
+std::string DecoderReason(const std::string& Path, const TFileFacts& File) {
+    const size_t dot = Path.find_last_of('.');
+    std::string ext = dot == std::string::npos ? "" : Path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const bool png = ext == "png", jpeg = ext == "jpg" || ext == "jpeg";
+    constexpr uint64_t kMostRead = 256ull << 20;  // no picture the plug-in takes is larger
+    if (!(png || jpeg) || File.Size > kMostRead) return "";
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadFileHead(Path, kMostRead, bytes, why)) return "";
+    std::string message;
+    if (png) {
+        pixtone::TPngMemorySource source(bytes.data(), bytes.size());
+        pixtone::TPngPixels pixels;
+        const pixtone::TPngResult r = pixtone::DecodePng(source, pixels);
+        if (!r) message = r.Message;
+    } else {
+        pixtone::TJpegPixels pixels;
+        const pixtone::TJpegResult r = pixtone::DecodeJpeg(bytes.data(), bytes.size(), pixels);
+        if (!r) message = r.Message;
+    }
+    return message.empty() ? "" : std::string(png ? "the PNG" : "the JPEG") + " decoder refused it: " + message;
+}
+
+}  // namespace
+
 bool TSession::LoadPicture(const std::string& Path, std::string& Error) {
     const std::string what = "cannot play " + Path + ": ";
     const TFileFacts file = FileFacts(Path);
     if (!file.Exists) {
         Error = what + "file not found";
+        return false;
+    }
+    if (file.Device) {
+        Error = what + "it is a device, not a picture file";
         return false;
     }
     if (file.Folder) {
@@ -290,7 +326,7 @@ bool TSession::LoadPicture(const std::string& Path, std::string& Error) {
     // The plug-in swaps a picture only inside the host's lock and says nothing when it keeps
     // the old one: no lock, no new picture.
     if (Host->LockCount != locks) return true;
-    Error = what + RefusalReason(ProbePicture(Path, head.data(), head.size(), file.Size));
+    Error = what + RefusalReason(ProbePicture(Path, head.data(), head.size(), file.Size), DecoderReason(Path, file));
     return false;
 }
 

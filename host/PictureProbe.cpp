@@ -141,8 +141,10 @@ TPictureFacts ProbePicture(const std::string& Name, const uint8_t* Head, size_t 
     return f;
 }
 
-std::string RefusalReason(const TPictureFacts& Facts) {
-    return Facts.Problem.empty() ? "the plug-in could not decode it (damaged or cut short?)" : Facts.Problem;
+std::string RefusalReason(const TPictureFacts& Facts, const std::string& Decoder) {
+    if (!Facts.Problem.empty()) return Facts.Problem;
+    if (!Decoder.empty()) return Decoder;
+    return "the plug-in could not decode it (damaged or cut short?)";
 }
 
 }  // namespace pixhost

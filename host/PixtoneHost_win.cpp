@@ -76,8 +76,9 @@ int PrepareSteps(const TArgs& A, TSession& S, std::string& Picture, std::string&
     Picture = "the default picture";
     if (A.Command == "state load") {
         const TFileFacts file = FileFacts(A.In);
-        if (!file.Exists || file.Folder) {
-            Error = "cannot read state " + A.In + ": " + (file.Folder ? "it is a folder" : "file not found");
+        if (!file.Exists || file.Folder || file.Device) {
+            Error = "cannot read state " + A.In + ": " +
+                    (file.Folder ? "it is a folder" : file.Device ? "it is a device, not a file" : "file not found");
             return ExitFailed;
         }
         constexpr uint64_t kMaxState = 512ull << 20;
@@ -302,6 +303,9 @@ int RenderTo(const TArgs& A, TSession& S) {
         if (rawPeak > 0) std::printf("normalized: every sample times %.4f (the mix peaked at %.4f)\n", scale, rawPeak);
         else std::printf("normalized: nothing to scale, the render is silent\n");
     }
+    if (st.Audible == 0 && st.Samples > 0)
+        std::fprintf(stderr, "pixtone-host: warning: %s is silent: every sample is 0 (a black picture, or too small a "
+                             "--gain)\n", A.Out.c_str());
     if (st.Clipped > 0) {
         const double pct = 100.0 * static_cast<double>(st.Clipped) / static_cast<double>(st.Samples);
         const double fit = A.Gain * 0.99 / st.Peak;

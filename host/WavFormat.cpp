@@ -52,6 +52,7 @@ void TSampleStats::Add(const TSampleStats& O) {
     Samples += O.Samples;
     Clipped += O.Clipped;
     Peak = std::max(Peak, O.Peak);
+    Audible += O.Audible;
 }
 
 void ConvertSamples(const float* In, size_t Count, double Scale, const TWavFormat& Format, std::vector<uint8_t>& Out,
@@ -72,8 +73,10 @@ void ConvertSamples(const float* In, size_t Count, double Scale, const TWavForma
         if (Format.Float) {
             const float f = static_cast<float>(v);
             std::memcpy(p + 4 * i, &f, 4);
+            Stats.Audible += f != 0.0f;
         } else {
             const long s = std::lrint(std::clamp(v, -1.0, 1.0) * 32767.0);
+            Stats.Audible += s != 0;
             PutLe16(p + 2 * i, static_cast<uint16_t>(static_cast<int16_t>(s)));
         }
     }

@@ -34,6 +34,7 @@ struct TSampleStats {
     uint64_t Samples = 0;
     uint64_t Clipped = 0;  // beyond full scale (cut off in 16-bit output)
     double Peak = 0;       // largest magnitude before any cut
+    uint64_t Audible = 0;  // not 0 as written (a tiny gain writes zeros)
     void Add(const TSampleStats& O);
 };
 

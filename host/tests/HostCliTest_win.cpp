@@ -230,6 +230,14 @@ protected:
         Write("picture.tga", std::string("\0\0\x02", 3) + std::string(9, '\0') + "\x04\0\x04\0\x18\0" + std::string(48, '\0'));
         Write("\xE2\x98\x83.bmp", MakeBmp(64, 5));  // a snowman: in no ANSI code page
         Write("not-a-dll.dll", "MZ? not really");
+        // A JPEG of 12-bit samples (the header up to its scan: the decoder refuses it there),
+        // and a PNG whose header chunk fails its check.
+        Write("twelve-bit.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x0B\x0C\x00\x10\x00\x40\x01\x01\x11\x00"
+                                            "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 25) +
+                                    std::string(64, '\x55') + "\xFF\xD9");
+        Write("bad-crc.png", std::string("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR\x00\x00\x00\x40\x00\x00\x00\x10"
+                                         "\x08\x02\x00\x00\x00\xDE\xAD\xBE\xEF", 33) +
+                                 std::string(40, '\0'));
         Write("empty.state", "");
         std::mt19937 random(7);
         std::string noise(500, '\0');
@@ -299,6 +307,11 @@ TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
         {"TGA", {"render", "--picture", "picture.tga"}, 1, "it is a TGA picture, which the plug-in does not read"},
         {"two rows", {"render", "--picture", "two-rows.bmp"}, 1, "it has 2 rows; the plug-in plays pictures of at least 3 rows"},
         {"name outside ANSI", {"render", "--picture", "\xE2\x98\x83.bmp"}, 1, "outside the ANSI code page"},
+        {"12-bit JPEG", {"render", "--picture", "twelve-bit.jpg"}, 1,
+         "cannot play twelve-bit.jpg: the JPEG decoder refused it: Unsupported JPEG data precision 12"},
+        {"PNG failing its check", {"render", "--picture", "bad-crc.png"}, 1, "the PNG decoder refused it: IHDR: CRC error"},
+        {"null device", {"render", "--picture", "NUL"}, 1, "cannot play NUL: it is a device, not a picture file"},
+        {"null device as state", {"state", "load", "--in", "NUL"}, 1, "cannot read state NUL: it is a device, not a file"},
         // numbers
         {"gain not a number", {"render", "--gain", "abc"}, 2, "--gain: 'abc' is not a number"},
         {"gain nan", {"render", "--gain", "nan"}, 2, "--gain: 'nan' is not a finite number"},
@@ -466,6 +479,24 @@ TEST_F(HostCli, GoodInputWritesTheWavItReports) {
         EXPECT_EQ(r.Err.find("clipped in 16-bit output") != std::string::npos, c.Clips) << r.Err;
         EXPECT_FALSE(Exists("good.wav.part"));
         EXPECT_FALSE(Exists("good.wav.part.f32"));
+    }
+}
+
+// A file of zeros is written as asked, but not without a word.
+TEST_F(HostCli, SilentOutputIsSaidSo) {
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"--gain", "1e-300"}, true}, {{"--gain", "1e-300", "--float"}, true}, {{"--gain", "0.001"}, false}};
+    for (const auto& [options, silent] : cases) {
+        SCOPED_TRACE(options.size());
+        std::vector<std::string> args{"render", "--out", "quiet.wav"};
+        args.insert(args.end(), options.begin(), options.end());
+        const TRun r = RunHost(Dir, args);
+        EXPECT_EQ(r.Exit, 0u) << r.Err;
+        EXPECT_TRUE(ReadWav(Path("quiet.wav")).Valid);
+        EXPECT_EQ(r.Err.find("quiet.wav is silent: every sample is 0 (a black picture, or too small a --gain)") !=
+                      std::string::npos,
+                  silent)
+            << r.Err;
     }
 }
 

@@ -72,6 +72,7 @@ TEST(WavFormat, ConversionCountsPeakAndClippedSamples) {
     EXPECT_EQ(st.Samples, 8u);
     EXPECT_EQ(st.Clipped, 3u);  // 1.5, -3 and the NaN
     EXPECT_EQ(st.Peak, 3.0);
+    EXPECT_EQ(st.Audible, 6u);  // all but the 0 and the NaN
 
     // Scaled, nothing passes full scale; float output keeps the values as they are.
     TWavFormat flt;
@@ -84,9 +85,26 @@ TEST(WavFormat, ConversionCountsPeakAndClippedSamples) {
     float f;
     std::memcpy(&f, out.data() + 4 * 4, 4);
     EXPECT_EQ(f, 0.375f);
+    EXPECT_EQ(scaled.Audible, 5u);
     st.Add(scaled);
+    EXPECT_EQ(st.Audible, 11u);
     EXPECT_EQ(st.Samples, 14u);
     EXPECT_EQ(st.Peak, 3.0);
+}
+
+// Samples too small for the format are written as zeros, though their peak is not 0.
+TEST(WavFormat, SamplesBelowTheFormatsStepCountAsSilent) {
+    const float in[] = {0.25f, -0.5f};
+    for (const bool isFloat : {false, true}) {
+        SCOPED_TRACE(isFloat);
+        TWavFormat f;
+        f.Float = isFloat;
+        std::vector<uint8_t> out;
+        TSampleStats st;
+        ConvertSamples(in, 2, 1e-300, f, out, st);
+        EXPECT_GT(st.Peak, 0.0);
+        EXPECT_EQ(st.Audible, 0u);
+    }
 }
 
 }  // namespace
