@@ -18,6 +18,7 @@
 #include "host/HostFiles.h"
 #include "host/HostSession.h"
 #include "host/Stress.h"
+#include "platform/rtl/ByteCursor.h"
 
 using namespace pixhost;
 
@@ -98,7 +99,7 @@ int PrepareSteps(const TArgs& A, TSession& S, std::string& Picture, std::string&
         }
         if (A.Rows) {
             // The state's own picture is scaled to the new height as it is applied.
-            for (int i = 0; i < 4; ++i) bytes[60 + i] = static_cast<uint8_t>(static_cast<uint32_t>(A.Rows) >> (8 * i));
+            pixtone::PutLe32(bytes.data() + 60, static_cast<uint32_t>(A.Rows));
         }
         bool pictureTaken = false;
         if (!S.ApplyState(bytes, pictureTaken, Error)) {

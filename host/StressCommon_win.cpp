@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/Stress.h"
+#include "platform/rtl/ByteCursor.h"
 
 // The stdcall probe: pushes the arguments itself so that it can see what the callee did to the
 // stack pointer and to the registers a callee must keep; a compiler-made call would restore
@@ -143,13 +144,14 @@ TProcessCounts ReadProcessCounts() {
 
 namespace {
 
+// Appended through the shared little-endian writers.
 void Put16(std::vector<uint8_t>& B, uint32_t V) {
-    B.push_back(uint8_t(V));
-    B.push_back(uint8_t(V >> 8));
+    B.resize(B.size() + 2);
+    pixtone::PutLe16(B.data() + B.size() - 2, V);
 }
 void Put32(std::vector<uint8_t>& B, uint32_t V) {
-    Put16(B, V & 0xFFFF);
-    Put16(B, V >> 16);
+    B.resize(B.size() + 4);
+    pixtone::PutLe32(B.data() + B.size() - 4, V);
 }
 void Put32BE(std::vector<uint8_t>& B, uint32_t V) {
     for (int s = 24; s >= 0; s -= 8) B.push_back(uint8_t(V >> s));
