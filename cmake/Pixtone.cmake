@@ -55,6 +55,18 @@ endif()
 # the cross-built libraries are not ours and keep their own flags.
 add_compile_options(-Werror)
 
+# pixtone_split_debug(<target>): the shipped file stripped, its debug information kept in
+# the build folder (debug/<file>.debug) with a link to it in the file, so a crash can still
+# be read (gdb -iex "set debug-file-directory <build>/debug").
+function(pixtone_split_debug target)
+  set(_debug ${CMAKE_BINARY_DIR}/debug/$<TARGET_FILE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debug
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${_debug}
+      COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${_debug} $<TARGET_FILE:${target}>
+      VERBATIM)
+endfunction()
+
 # Windows-only sources end in _win.cpp; the native configuration leaves them out.
 function(pixtone_sources out)
   file(GLOB _all CONFIGURE_DEPENDS ${ARGN})
