@@ -392,7 +392,8 @@ std::string HelpText(std::span<const TCommand> Commands) {
          "  pixtone-host state load --in photo.state --out photo.wav\n"
          "  pixtone-host info --picture photo.png\n"
          "\nFile names: under Wine, /home/me/photo.png, Z:\\home\\me\\photo.png and relative names all work.\n"
-         "Exit status: 0 done, 1 the work failed (a file refused, a write error), 2 bad command line.\n";
+         "Exit status: 0 done, 1 the work failed (a file refused, a write error), 2 bad command line,\n"
+         "130 stopped by Ctrl-C (a render then leaves no file behind).\n";
     return s.str();
 }
 

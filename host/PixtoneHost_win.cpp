@@ -229,7 +229,8 @@ class TInterruptible {
 public:
     TInterruptible() {
         gInterrupt = 0;
-        gRenderEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!gRenderEnded) gRenderEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (gRenderEnded) ResetEvent(gRenderEnded);
         SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
     }
     ~TInterruptible() {
