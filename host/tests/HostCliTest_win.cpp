@@ -403,7 +403,8 @@ TEST_F(HostCli, HelpListsEveryCommandOptionAndParameter) {
         for (const char* want : {"render", "state save", "state load", "info", "--picture FILE", "--rows N",
                                  "--normalize PEAK", "--note START:LENGTH:PITCH[:ENDPITCH]", "8000 to 192000",
                                  "cents from 523.25 Hz", "range        24 to 9600  default 7200",
-                                 "scale         0 to 2     default 0", "log, linear, harmonics", "Examples:"})
+                                 "scale         0 to 2     default 0", "log, linear, harmonics", "Examples:",
+                                 "Transparency is not read", "130 stopped by Ctrl-C"})
             EXPECT_NE(r.Out.find(want), std::string::npos) << want;
     }
     // Each command shows its own options, and only those.
