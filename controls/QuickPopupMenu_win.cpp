@@ -68,7 +68,7 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TComponent*, TMenuItem*) {
     RootItem = Items();
     DoPopup(this);
     if (!self) return;
-    BeginPopupCursor();
+    const TCursor savedCursor = BeginPopupCursor();
     ActivePopupMenu = this;
     SetPopupPoint(TPoint(X, Y));
     try {
@@ -95,7 +95,7 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TComponent*, TMenuItem*) {
         CurrentWindow = nullptr;
     }
     if (!self || ActivePopupMenu == this) ActivePopupMenu = nullptr;
-    EndPopupCursor();
+    EndPopupCursor(savedCursor);
 }
 
 void TQuickPopupMenu::RemoveHooks() {

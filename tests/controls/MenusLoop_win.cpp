@@ -412,6 +412,27 @@ TEST(MenuRobustness, AnotherMenuPoppedUpFromTheLoopClosesTheFirst) {
     b->Free();
 }
 
+TEST(MenuRobustness, APopupOpenedWhileAnotherRunsPutsBackTheCursorFromBeforeBoth) {
+    TQuickPopupMenu* a = MakeMenu({Item("A")}, nullptr);
+    TQuickPopupMenu* b = MakeMenu({Item("B")}, nullptr);
+    std::vector<TCursor> seen;
+    TScript s;
+    s.Steps = {[&](TQuickPopupMenu*) {
+                   seen.push_back(Screen->Cursor());
+                   b->Popup(50, 50);
+                   seen.push_back(Screen->Cursor());
+               },
+               [&](TQuickPopupMenu*) { seen.push_back(Screen->Cursor()); }};
+    Screen->SetCursor(crHourGlass);
+    s.Run(a);
+    EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    Screen->SetCursor(crDefault);
+    // Before b, inside b's loop and after b returned: the arrow, as a is still on the way out.
+    EXPECT_EQ(seen, (std::vector<TCursor>{crArrow, crArrow, crArrow}));
+    a->Free();
+    b->Free();
+}
+
 TEST(MenuRobustness, ComponentAndMenuFreedInsideTheLoop) {
     auto* owner = New<TComponent>(nullptr);
     TQuickPopupMenu* m = MakeMenu({Item("A")}, nullptr);
