@@ -189,6 +189,8 @@ void PopupIdle(TQuickPopupMenu* Menu);
 void RestoreActiveWindow();
 bool ItemHasAccel(TMenuItem* Item, int Key);
 bool ItemFirstLetterIs(TMenuItem* Item, int Key);
+// The modal loop's filter: a message it takes is not handled any further. It takes none.
+bool PopupMessageFilter(MSG& Msg);
 
 // ---------------------------------------------------------------------------------------------
 class TQuickPopupMenuWindow : public TCustomWPForm {

@@ -318,6 +318,7 @@ void TQuickPopupMenu::RunLoop() {
             PopupIdle(this);
             continue;
         }
+        if (PopupMessageFilter(msg)) continue;
         try {
             switch (msg.message) {
                 case WM_CONTEXTMENU: break;
@@ -366,6 +367,8 @@ void PopupIdle(TQuickPopupMenu* Menu) {
     }
     if (done) WaitMessage();
 }
+
+bool PopupMessageFilter(MSG&) { return false; }
 
 void TQuickPopupMenu::HandleHelp() {
     if (WindowStack.empty()) return;

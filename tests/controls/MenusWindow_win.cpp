@@ -121,6 +121,25 @@ TEST(MenuWindow, ItemHeightsAndZones) {
     EXPECT_EQ(l.W->Top(), 100);
 }
 
+TEST(MenuWindow, ACaptionFontOtherThanTahomaMakesItemsOnePixelTaller) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    const struct {
+        const char* Font;
+        int Extra;
+    } cases[] = {{"Tahoma", 0}, {"Courier New", 1}, {"Pixtone No Such Font", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Font);
+        TLaidWindow l({Item("Open"), Item("-"), Item("-Title")}, 100, 100);
+        l.W->Prop->Font->SetName(c.Font);
+        l.W->Canvas()->Font()->Assign(l.W->Prop->Font);
+        const int th = l.W->Canvas()->TextHeight("Wg");
+        l.W->LayoutItems(100, 100);
+        EXPECT_EQ(l.R(0).Height(), th + c.Extra + 5);
+        EXPECT_EQ(l.R(1).Height(), 7);  // separators keep their height
+        EXPECT_EQ(l.R(2).Height(), th + c.Extra + 3);
+    }
+}
+
 struct TOwnerDraw : TObject {
     std::vector<TOwnerDrawState> States;
     std::vector<bool> Selected;
