@@ -1,4 +1,5 @@
 # make test: set up, build both configurations, run every test.
+# make look: build and run only the look tests; their pictures land in out/look/.
 # make run:  set up, build the DLL and the host, play the default picture into out/demo.wav
 #            and capture the editor into out/editor.png (and out/editor-menu.png).
 SHELL := /bin/bash
@@ -10,7 +11,7 @@ export WINEPREFIX := $(ROOT)/.wine
 export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: setup build build-win32 build-native test test-native test-win32 test-win32-fuzz run fuzz clean
+.PHONY: setup build build-win32 build-native test test-native test-win32 test-win32-fuzz run fuzz look clean
 FUZZ_SECONDS ?= 180
 
 setup:
@@ -65,6 +66,12 @@ run: setup $(WIN)/CMakeCache.txt
 	@cmake --build $(WIN) -j$(JOBS) --target pixtone-host >$(WIN)/run-build.log 2>&1 || \
 	 { tail -n 40 $(WIN)/run-build.log; echo "make run: the build failed (whole log: $(WIN)/run-build.log)"; exit 1; }
 	@xvfb-run -a scripts/with-wine scripts/run-demo $(WIN)
+
+# The look tests alone: real windows on a virtual display, captured into out/look/.
+look: setup $(WIN)/CMakeCache.txt
+	@cmake --build $(WIN) -j$(JOBS) --target test_look
+	@xvfb-run -a scripts/with-wine ctest --test-dir $(WIN) -R '^test_look$$' --output-on-failure; rc=$$?; \
+	 echo "make look: the pictures are in $(ROOT)/out/look/"; exit $$rc
 
 clean:
 	rm -rf build out

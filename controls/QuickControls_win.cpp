@@ -43,7 +43,7 @@ void TQuickGraphicControl::Dispatch(TMessage& Message) {
                 return;
             }
             RECT Clip;
-            GetClipBox(DC, &Clip);
+            if (GetClipBox(DC, &Clip) == ERROR) return;  // no DC to paint into
             TRect R;
             if (!IntersectRect(R, AsTRect(Clip), TRect(0, 0, FWidth, FHeight))) return;
             PaintBuffered(DC, R, R.Left, R.Top);
@@ -91,7 +91,7 @@ void TQuickGraphicControl::RedrawNow() {
     if (!WindowDC) return;
     HDC DC = WindowDC.DC();
     RECT Clip;
-    if (GetClipBox(DC, &Clip) == NULLREGION) return;
+    if (GetClipBox(DC, &Clip) <= NULLREGION) return;  // nothing shown, or ERROR
     if (!(PaintFlags & qpBuffered)) {
         MoveWindowOrg(DC, FLeft, FTop);
         if (IntersectClipRect(DC, 0, 0, FWidth, FHeight) == NULLREGION) return;
@@ -194,7 +194,7 @@ void TQuickWinControl::PaintWithChildren(HDC DC) {
     std::vector<TControl*> Children;
     Children.reserve(FControls.size());
     RECT ClipBox;
-    GetClipBox(DC, &ClipBox);
+    if (GetClipBox(DC, &ClipBox) == ERROR) return;  // no DC to paint into
     const TRect Clip = AsTRect(ClipBox);
     int Result = SIMPLEREGION;
     {

@@ -291,6 +291,7 @@ void TWinControl::InsertControl(TControl* AControl) {
         if (FHandle || Visible()) {
             ::SetParent(W->FHandle, Handle());
             SetWindowPos(W->FHandle, nullptr, W->FLeft, W->FTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            W->PlaceInZOrder();
         } else {
             ::SetParent(W->FHandle, vclinternal::ParkingWindow());
         }
@@ -710,8 +711,7 @@ void TWinControl::SetChildZOrder(TControl* Child, bool TopMost) {
     if (TopMost) FControls.push_back(Child);
     else FControls.insert(FControls.begin(), Child);
     if (auto* W = dynamic_cast<TWinControl*>(Child)) {
-        if (W->FHandle)
-            SetWindowPos(W->FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        W->PlaceInZOrder();
     } else {
         Child->Invalidate();
     }
