@@ -7,31 +7,11 @@
 #include <vector>
 
 #include "controls/MyTransBtnButtons.h"
-#include "controls/QuickControls.h"
-#include "tests/common/LookCapture.h"
-#include "tests/common/Owned.h"
+#include "tests/look/KitBoard.h"
 #include "toolbox/Colors.h"
 
 namespace pixtone::test {
 namespace {
-
-// A colour per pixel, so a background taken from the wrong place shows.
-uint32_t PatternAt(int X, int Y) { return static_cast<uint32_t>((X * 5 & 0xFF) << 16 | (Y * 7 & 0xFF) << 8 | 0x60); }
-
-class TPatternPanel : public TQuickCustomControl {
-public:
-    explicit TPatternPanel(TComponent* AOwner) : TQuickCustomControl(AOwner) { FControlStyle |= csAcceptsControls; }
-
-protected:
-    void Paint() override {
-        HDC DC = Canvas()->Handle();
-        for (int Y = 0; Y < Height(); ++Y)
-            for (int X = 0; X < Width(); ++X) {
-                const uint32_t C = PatternAt(X, Y);
-                SetPixelV(DC, X, Y, RGB(C >> 16, C >> 8 & 0xFF, C & 0xFF));
-            }
-    }
-};
 
 constexpr TColor kFace = 0x9AA0A8;  // the buttons' colour
 constexpr TColor kLitText = 0x404080;
@@ -87,22 +67,12 @@ int TextWidthIn(TFont* Font, const std::string& S) {
     return R.right;
 }
 
-// The panel lent to a shown host window, with its buttons.
-struct TButtonBoard {
-    TLookHost Host{300, 120};
-    TOwned<TComponent> Owner{New<TComponent>(nullptr)};
-    TPatternPanel* Panel = nullptr;
-    TButtonBoard() {
-        Panel = new TPatternPanel(Owner.P);
-        Panel->SetBounds(0, 0, 300, 120);
-        Panel->SetParentWindow(Host.Handle());
-        Panel->SetVisible(true);
-    }
-    ~TButtonBoard() { Panel->SetParentWindow(nullptr); }
+// The buttons on a patterned panel.
+struct TButtonBoard : TKitBoard {
+    TButtonBoard() : TKitBoard(300, 120) {}
     template <class T>
     T* Add(const char* Caption, TBtnFrameStyle Style, TTransBtnOptions Options, int L, int T0, int W, int H) {
-        auto* B = new T(Owner.P);
-        B->SetParent(Panel);
+        auto* B = TKitBoard::Add<T>(L, T0, W, H);
         B->SetCaption(Caption);
         B->SetColor(kFace);
         B->Font()->SetColor(clBlack);
