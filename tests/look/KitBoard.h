@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "controls/QuickControls.h"
 #include "tests/common/LookCapture.h"
@@ -31,6 +32,17 @@ protected:
             }
     }
 };
+
+// The width DrawText gives S in Font, on one line.
+inline int TextWidthIn(TFont* Font, const std::string& S) {
+    HDC DC = CreateCompatibleDC(nullptr);
+    HGDIOBJ Old = SelectObject(DC, Font->Handle());
+    RECT R{0, 0, 0, 0};
+    DrawTextA(DC, S.c_str(), static_cast<int>(S.size()), &R, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(DC, Old);
+    DeleteDC(DC);
+    return R.right;
+}
 
 struct TKitBoard {
     TLookHost Host;

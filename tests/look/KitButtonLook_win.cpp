@@ -57,16 +57,6 @@ int InkStart(TFont* Font, const std::string& S) {
     return Ink;
 }
 
-int TextWidthIn(TFont* Font, const std::string& S) {
-    HDC DC = CreateCompatibleDC(nullptr);
-    HGDIOBJ Old = SelectObject(DC, Font->Handle());
-    RECT R{0, 0, 0, 0};
-    DrawTextA(DC, S.c_str(), static_cast<int>(S.size()), &R, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(DC, Old);
-    DeleteDC(DC);
-    return R.right;
-}
-
 // The buttons on a patterned panel.
 struct TButtonBoard : TKitBoard {
     TButtonBoard() : TKitBoard(300, 120) {}

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/LookCapture.h"
 #include "tests/controls/MenusFixture.h"
+#include "tests/look/KitBoard.h"
 
 namespace pixtone::test {
 namespace {
@@ -56,18 +56,6 @@ void CheckMenuLook(const std::string& Name, TQuickPopupMenu* M, const std::vecto
     const std::string Path = SaveLook(P, Name, Error);
     EXPECT_FALSE(Path.empty()) << Name << ": " << Error;
     for (const std::string& D : CompareLook(Name, P, Rows)) ADD_FAILURE() << D;
-}
-
-int TextWidth(const TQuickMenuProp* P, const std::string& S) {
-    TFont F;
-    F.Assign(P->Font);
-    HDC DC = CreateCompatibleDC(nullptr);
-    HGDIOBJ Old = SelectObject(DC, F.Handle());
-    RECT R{0, 0, 0, 0};
-    DrawTextA(DC, S.c_str(), static_cast<int>(S.size()), &R, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(DC, Old);
-    DeleteDC(DC);
-    return R.right;
 }
 
 struct TOptionCase {
@@ -117,7 +105,8 @@ TEST(KitMenuLook, MarksDisabledTitledAndTheSubmenuPath) {
             // Level 1 has no marks and no submenus: the options take its gutter and arrow zone.
             const int G1 = (C.Options & poHideGutter) ? P->NoGutterIndent : G;
             const int A1 = (C.Options & poHideSubArrows) ? P->NoArrowIndent : A;
-            const int Right1 = S.Origins[1].x + B + std::max(TextWidth(P, "Inner one"), TextWidth(P, "Inner two")) + G1 + A1;
+            const int Text1 = std::max(TextWidthIn(P->Font, "Inner one"), TextWidthIn(P->Font, "Inner two"));
+            const int Right1 = S.Origins[1].x + B + Text1 + G1 + A1;
             const int Mid2 = (In2.Top + In2.Bottom) / 2;
             const uint32_t Frame = Role(P->FrameColor), Back = Role(P->BackColor), Text = Role(P->TextColor);
             const uint32_t Hi = Role(P->HighlightColor), HiText = Role(P->HighlightTextColor);
@@ -163,7 +152,7 @@ TEST(KitMenuLook, TwoColumnsAndTheBandBetween) {
             const TRect A0 = S.Rect(Menu, 0, 0), G0 = S.Rect(Menu, 0, 2), E0 = S.Rect(Menu, 0, 4);
             // The check mark keeps the gutter; no entry has children, so the option takes the arrows.
             const int Az = (C.Options & poHideSubArrows) ? P->NoArrowIndent : P->ArrowWidth;
-            const int Col0 = P->GutterWidth + std::max({TextWidth(P, "Alpha"), TextWidth(P, "Beta")}) + Az;
+            const int Col0 = P->GutterWidth + std::max({TextWidthIn(P->Font, "Alpha"), TextWidthIn(P->Font, "Beta")}) + Az;
             const int Band = P->FrameWidth + Col0;
             const uint32_t Frame = Role(P->FrameColor), Back = Role(P->BackColor);
             using enum TLookMatch;
@@ -187,7 +176,7 @@ TEST(KitMenuLook, TheScrollerOfAMenuTallerThanTheWorkArea) {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &Work, 0);
     const int Rows = (Work.bottom - Work.top) / 18 * 3 + 5;  // more than three columns' worth
     std::string Long = "Entry";
-    while (TextWidth(DefaultMenuProp, Long) < (Work.right - Work.left) / 3) Long += " with more words";
+    while (TextWidthIn(DefaultMenuProp->Font, Long) < (Work.right - Work.left) / 3) Long += " with more words";
     std::vector<TEntry> Entries;
     for (int I = 0; I < Rows; ++I) Entries.push_back(Item(Long + " " + std::to_string(I)));
     for (const TOptionCase& C : kOptionCases) {
