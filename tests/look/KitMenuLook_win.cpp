@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,10 +70,16 @@ const TOptionCase kOptionCases[] = {
     {"-nogutter-noarrows", poHideGutter | poHideSubArrows},
 };
 
-// Runs M's pop-up at the look origin: Keys go to the top level one per idle step, then Look.
-void PopupAndLook(TQuickPopupMenu* M, const std::vector<WPARAM>& Keys, std::function<void(TQuickPopupMenu*)> Look) {
+using TStep = std::function<void(TQuickPopupMenu*)>;
+
+TStep KeyStep(WPARAM K) {
+    return [K](TQuickPopupMenu* Menu) { menustest::Key(Menu, K); };
+}
+
+// Runs M's pop-up at the look origin: one step per idle call of its loop, then Look.
+void PopupAndLook(TQuickPopupMenu* M, std::vector<TStep> Steps, TStep Look) {
     menustest::TScript S;
-    for (WPARAM K : Keys) S.Steps.push_back([K](TQuickPopupMenu* Menu) { menustest::Key(Menu, K); });
+    S.Steps = std::move(Steps);
     bool Looked = false;
     S.Steps.push_back([&](TQuickPopupMenu* Menu) {
         Looked = true;
@@ -93,8 +100,17 @@ TEST(KitMenuLook, MarksDisabledTitledAndTheSubmenuPath) {
         SCOPED_TRACE(C.Suffix);
         TQuickPopupMenu* M = menustest::MakeMenu(Entries, nullptr);
         M->SetOptions(M->Options() | C.Options);
-        // Down to Submenu (past the disabled and the titled entries), open it, highlight its first.
-        PopupAndLook(M, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN}, [&](TQuickPopupMenu* Menu) {
+        // Down to Submenu (past the disabled and the titled entries) and open it; the pointer
+        // then crosses Plain on its way into the submenu, whose first entry it highlights: the
+        // path to the level in use is highlighted again.
+        TMenuItem* Root = M->Items();
+        PopupAndLook(M, {KeyStep(VK_DOWN), KeyStep(VK_DOWN), KeyStep(VK_RIGHT),
+                         [Root](TQuickPopupMenu* Menu) { menustest::MouseOn(Menu, 0, Root->Items(4), WM_MOUSEMOVE); },
+                         [](TQuickPopupMenu* Menu) {
+                             EXPECT_EQ(menustest::SelectedCaption(Menu, 0), "Plain");
+                             menustest::MouseOn(Menu, 1, Menu->Windows(1)->Item->Items(0), WM_MOUSEMOVE);
+                         }},
+                     [&](TQuickPopupMenu* Menu) {
             ASSERT_EQ(Menu->WindowCount(), 2);
             const TShownMenu S(Menu);
             const TQuickMenuProp* P = Menu->Windows(0)->Prop;
@@ -145,7 +161,7 @@ TEST(KitMenuLook, TwoColumnsAndTheBandBetween) {
         SCOPED_TRACE(C.Suffix);
         TQuickPopupMenu* M = menustest::MakeMenu(Entries, nullptr);
         M->SetOptions(M->Options() | C.Options);
-        PopupAndLook(M, {VK_DOWN}, [&](TQuickPopupMenu* Menu) {
+        PopupAndLook(M, {KeyStep(VK_DOWN)}, [&](TQuickPopupMenu* Menu) {
             ASSERT_EQ(Menu->Windows(0)->ColumnCount, 2);
             const TShownMenu S(Menu);
             const TQuickMenuProp* P = Menu->Windows(0)->Prop;
