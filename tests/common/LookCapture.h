@@ -67,6 +67,13 @@ std::vector<std::string> CompareLook(const std::string& Name, const TLookPicture
 TLookPicture CheckLook(const std::string& Name, HWND Window, const std::vector<TLookRow>& Rows,
                        const RECT* Rect = nullptr);
 
+// The same for a screen rectangle that several windows share (a window with the pop-up it
+// opened): each of Windows must have painted; rows are relative to ScreenRect's top-left.
+TLookPicture CheckScreenLook(const std::string& Name, const RECT& ScreenRect, const std::vector<HWND>& Windows,
+                             const std::vector<TLookRow>& Rows);
+// The shown top-level windows of this thread other than Except (pop-ups, menus, tool windows).
+std::vector<HWND> ShownThreadWindows(HWND Except = nullptr);
+
 // "#RRGGBB".
 std::string ColourText(uint32_t Colour);
 // A TColor (red in the lowest byte, or a system colour) as 0xRRGGBB.

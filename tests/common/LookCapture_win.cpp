@@ -242,6 +242,16 @@ std::vector<std::string> CompareLook(const std::string& Name, const TLookPicture
     return Failures;
 }
 
+namespace {
+// Keeps the capture for review, then reports each row that differs.
+TLookPicture SaveAndCompare(const std::string& Name, TLookPicture Picture, const std::vector<TLookRow>& Rows) {
+    std::string Error;
+    if (SaveLook(Picture, Name, Error).empty()) ADD_FAILURE() << Name << ": " << Error;
+    for (const std::string& F : CompareLook(Name, Picture, Rows)) ADD_FAILURE() << F;
+    return Picture;
+}
+}  // namespace
+
 TLookPicture CheckLook(const std::string& Name, HWND Window, const std::vector<TLookRow>& Rows, const RECT* Rect) {
     TLookPicture Picture;
     std::string Error;
@@ -255,10 +265,42 @@ TLookPicture CheckLook(const std::string& Name, HWND Window, const std::vector<T
         ADD_FAILURE() << Name << ": " << Error;
         return {};
     }
-    const std::string Path = SaveLook(Picture, Name, Error);
-    if (Path.empty()) ADD_FAILURE() << Name << ": " << Error;
-    for (const std::string& F : CompareLook(Name, Picture, Rows)) ADD_FAILURE() << F;
-    return Picture;
+    return SaveAndCompare(Name, std::move(Picture), Rows);
+}
+
+TLookPicture CheckScreenLook(const std::string& Name, const RECT& ScreenRect, const std::vector<HWND>& Windows,
+                             const std::vector<TLookRow>& Rows) {
+    TLookPicture Picture;
+    std::string Error;
+    for (HWND W : Windows) {
+        if (!PumpUntilPainted(W)) {
+            ADD_FAILURE() << Name << ": a window of it is gone or still not painted after the wait";
+            return {};
+        }
+    }
+    if (!CaptureScreen(ScreenRect, Picture, Error)) {
+        ADD_FAILURE() << Name << ": " << Error;
+        return {};
+    }
+    return SaveAndCompare(Name, std::move(Picture), Rows);
+}
+
+namespace {
+struct TThreadWindows {
+    HWND Except;
+    std::vector<HWND> Found;
+};
+BOOL CALLBACK CollectShown(HWND W, LPARAM L) {
+    auto* T = reinterpret_cast<TThreadWindows*>(L);
+    if (W != T->Except && IsWindowVisible(W)) T->Found.push_back(W);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> ShownThreadWindows(HWND Except) {
+    TThreadWindows T{Except, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectShown, reinterpret_cast<LPARAM>(&T));
+    return T.Found;
 }
 
 POINT LookOrigin() {

@@ -7,16 +7,10 @@
 #include "controls/NameEdit.h"
 #include "controls/NewCaption.h"
 #include "tests/common/LookCapture.h"
+#include "tests/common/ShownForm.h"
 
 namespace pixtone::test {
 namespace {
-
-TNameEditForm* ShownDialog() {
-    for (int I = 0; Screen && I < Screen->FormCount(); ++I)
-        if (auto* F = dynamic_cast<TNameEditForm*>(Screen->Forms(I)))
-            if (F->HandleAllocated() && IsWindowVisible(F->WindowHandle())) return F;
-    return nullptr;
-}
 
 // Runs the modal dialog; its idle step looks once the dialog is up, then cancels it.
 struct TLookDriver {
@@ -25,7 +19,7 @@ struct TLookDriver {
     int Idles = 0;
     void Idle(TObject*, bool& Done) {
         Done = true;
-        TNameEditForm* F = ShownDialog();
+        TNameEditForm* F = ShownForm<TNameEditForm>();
         if (!F) return;
         if (!Seen) {
             Seen = true;
@@ -73,17 +67,19 @@ TEST(RenameLook, Dialogs) {
     struct TCase {
         const char* Name;
         const char* Title;
+        const char* Text;
         TColor Color;
         std::vector<TLookRow> Rows;
     } Cases[] = {
-        {"rename", "Rename", TColor(NoNameColor),
+        {"rename", "Rename", "Bells", TColor(NoNameColor),
          [] {
              auto R = DialogRows(128);
              R.push_back({"edit where a swatch would be", 117, 20, EditBack, 0, TLookMatch::All, 9, 10});
              return R;
          }()},
-        // A caption longer than the bar runs under the close button.
-        {"rename-swatch", "Rename the partial of the highest row", TColor(0x3050E0),
+        // A caption longer than the bar runs under the close button; the name ends in a
+        // character the font has no glyph for.
+        {"rename-swatch", "Rename the partial of the highest row", "Bells\x81", TColor(0x3050E0),
          [] {
              auto R = DialogRows(114);
              R.push_back({"caption text up to the close button", 100, 4, BarText, 8, TLookMatch::Some, 16, 10});
@@ -94,7 +90,7 @@ TEST(RenameLook, Dialogs) {
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        RunDialog(C.Title, "Bells", C.Color, [&](TNameEditForm* F) { CheckLook(C.Name, F->WindowHandle(), C.Rows); });
+        RunDialog(C.Title, C.Text, C.Color, [&](TNameEditForm* F) { CheckLook(C.Name, F->WindowHandle(), C.Rows); });
     }
 }
 
