@@ -45,18 +45,11 @@ struct TShownMenu {
     }
 };
 
-// Pumps until every level has painted, captures their union from the screen, keeps it as Name
-// and reports each row that differs.
+// What the screen shows of every open level, as one picture kept as Name.
 void CheckMenuLook(const std::string& Name, TQuickPopupMenu* M, const std::vector<TLookRow>& Rows) {
-    for (int I = 0; I < M->WindowCount(); ++I)
-        EXPECT_TRUE(PumpUntilPainted(M->Windows(I)->Handle())) << Name << ": level " << I << " never painted";
-    const TShownMenu S(M);
-    TLookPicture P;
-    std::string Error;
-    ASSERT_TRUE(CaptureScreen(S.Screen, P, Error)) << Name << ": " << Error;
-    const std::string Path = SaveLook(P, Name, Error);
-    EXPECT_FALSE(Path.empty()) << Name << ": " << Error;
-    for (const std::string& D : CompareLook(Name, P, Rows)) ADD_FAILURE() << D;
+    std::vector<HWND> Levels;
+    for (int I = 0; I < M->WindowCount(); ++I) Levels.push_back(M->Windows(I)->Handle());
+    CheckScreenLook(Name, TShownMenu(M).Screen, Levels, Rows);
 }
 
 struct TOptionCase {
