@@ -250,6 +250,13 @@ TEST_F(QuickControls, ABufferedPaintOverAParentThatPaintsNothingShowsTheParentsC
 TEST_F(QuickControls, AFaceDrawnOverTheGrabbedBackgroundLandsAtTheControlAndGivesTheScratchBack) {
     Panel->Patterned = true;
     for (TQuickPaintFlags Flags : {TQuickPaintFlags(0), TQuickPaintFlags(qpBuffered | qpParentBackground | qpBackgroundInCanvas)}) {
+        // The scratch bitmap holds nothing of the pattern before: what shows was captured now.
+        TDIB* Scratch = GetTempDIB(64, 48);
+        RECT All = {0, 0, 64, 48};
+        HBRUSH Junk = CreateSolidBrush(RGB(1, 2, 3));
+        FillRect(Scratch->GetMemDC(), &All, Junk);
+        DeleteObject(Junk);
+        ReleaseTempDIB(Scratch);
         TTestControl* C = Add(20, 10, 16, 16);
         C->UsesFace = true;
         C->PaintFlags = Flags;
