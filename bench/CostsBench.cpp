@@ -1,10 +1,17 @@
 // bench/costs: what a host pays around the render loop, in milliseconds (median of several
 // runs, the first one given apart where it differs): creating an instance with the default
 // picture, loading a 2000 x 999 PNG and BMP (kept at 999 rows, and scaled to 23), saving and
-// loading a state that holds the 999-row picture, and storing each parameter. Not a test: no
-// target. Run under a display: xvfb-run -a scripts/with-wine scripts/wine-run build/win32/bench/costs.exe [dist]
+// loading a state that holds the 999-row picture, and storing each parameter; then the peak
+// private memory and time of loading pictures that declare the largest size the readers accept
+// (each in a process of its own, since a peak only grows). Not a test: no target. Run under a
+// display: xvfb-run -a scripts/with-wine scripts/wine-run build/win32/bench/costs.exe [dist]
 #include <windows.h>
 #include <objidl.h>
+#include <psapi.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +24,7 @@
 #include "plugin/KN_TamberPlug.h"
 #include "plugin/LoadSteps.h"
 #include "plugin/TestPlug.h"
+#include "plugin/TestPlugState.h"
 #include "platform/fastdib/FastDIB.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Pictures.h"
@@ -142,12 +150,237 @@ void LoadState(TPlinkyPlug* P, const std::vector<uint8_t>& Bytes) {
 
 TTestPlug& Plug(TPlinkyPlug* P) { return *static_cast<TTestPlug*>(P); }
 
+// --- the peak of one picture load ---
+
+void Put16(std::vector<uint8_t>& F, uint32_t V) {
+    F.push_back(static_cast<uint8_t>(V));
+    F.push_back(static_cast<uint8_t>(V >> 8));
+}
+void Put32(std::vector<uint8_t>& F, uint32_t V) {
+    Put16(F, V & 0xFFFF);
+    Put16(F, V >> 16);
+}
+void PutBe32(std::vector<uint8_t>& F, uint32_t V) {
+    for (int k = 3; k >= 0; --k) F.push_back(static_cast<uint8_t>(V >> (8 * k)));
+}
+
+// An RLE8 bitmap of two colours whose data is one end-of-bitmap: 64 bytes.
+std::vector<uint8_t> BmpRle8Empty(uint32_t W, uint32_t H) {
+    std::vector<uint8_t> f{'B', 'M'};
+    Put32(f, 64);
+    Put32(f, 0);
+    Put32(f, 62);
+    Put32(f, 40);
+    Put32(f, W);
+    Put32(f, H);
+    Put16(f, 1);
+    Put16(f, 8);
+    Put32(f, 1);  // BI_RLE8
+    Put32(f, 2);
+    Put32(f, 0);
+    Put32(f, 0);
+    Put32(f, 2);
+    Put32(f, 0);
+    Put32(f, 0x000000);
+    Put32(f, 0xFFFFFF);
+    f.push_back(0);
+    f.push_back(1);
+    return f;
+}
+
+void PngChunk(std::vector<uint8_t>& F, const char* Kind, const std::vector<uint8_t>& Data) {
+    PutBe32(F, static_cast<uint32_t>(Data.size()));
+    std::vector<uint8_t> body(Kind, Kind + 4);
+    body.insert(body.end(), Data.begin(), Data.end());
+    F.insert(F.end(), body.begin(), body.end());
+    PutBe32(F, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+// A 1-bit palette PNG with a transparent colour (so it is read with alpha), all one colour.
+std::vector<uint8_t> Png1BitTrns(uint32_t W, uint32_t H) {
+    std::vector<uint8_t> f{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> ihdr;
+    PutBe32(ihdr, W);
+    PutBe32(ihdr, H);
+    ihdr.insert(ihdr.end(), {1, 3, 0, 0, 0});
+    PngChunk(f, "IHDR", ihdr);
+    PngChunk(f, "PLTE", {0, 0, 0, 255, 255, 255});
+    PngChunk(f, "tRNS", {0});
+    const size_t rowBytes = 1 + (W + 7) / 8;
+    std::vector<uint8_t> raw(rowBytes * H, 0);
+    uLongf packed = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> idat(packed);
+    compress2(idat.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), 9);
+    idat.resize(packed);
+    PngChunk(f, "IDAT", idat);
+    PngChunk(f, "IEND", {});
+    return f;
+}
+
+// A JPEG through libjpeg: grey (one component) or colour, rows from Row.
+template <class RowFn>
+std::vector<uint8_t> Jpeg(uint32_t W, uint32_t H, bool Grey, bool Arithmetic, int Quality, RowFn Row) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = W;
+    c.image_height = H;
+    c.input_components = Grey ? 1 : 3;
+    c.in_color_space = Grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, Quality, TRUE);
+    c.arith_code = Arithmetic ? TRUE : FALSE;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(size_t(W) * c.input_components);
+    while (c.next_scanline < H) {
+        Row(c.next_scanline, row.data());
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<uint8_t> out(mem, mem + size);
+    jpeg_destroy_compress(&c);
+    std::free(mem);
+    return out;
+}
+
+std::vector<uint8_t> JpegGrey(uint32_t W, uint32_t H) {
+    return Jpeg(W, H, true, true, 75, [&](uint32_t, uint8_t* R) { std::fill_n(R, W, uint8_t(128)); });
+}
+
+std::vector<uint8_t> JpegPhoto(uint32_t W, uint32_t H) {
+    const TPngPixels pic = TestPicture(static_cast<int>(W), static_cast<int>(H));
+    return Jpeg(W, H, false, false, 90, [&](uint32_t Y, uint8_t* R) {
+        const uint8_t* src = pic.Row(Y);
+        for (uint32_t x = 0; x < W; ++x) {
+            R[x * 3 + 0] = src[x * 3 + 2];
+            R[x * 3 + 1] = src[x * 3 + 1];
+            R[x * 3 + 2] = src[x * 3 + 0];
+        }
+    });
+}
+
+std::vector<uint8_t> StateHolding(const std::vector<uint8_t>& Picture) {
+    std::vector<uint8_t> bytes;
+    struct TVectorWriter final : TStateWriter {
+        std::vector<uint8_t>* Out;
+        void Write(const void* Buffer, uint32_t Count) override {
+            const auto* p = static_cast<const uint8_t*>(Buffer);
+            Out->insert(Out->end(), p, p + Count);
+        }
+    } w;
+    w.Out = &bytes;
+    TSavedStateHead head;
+    for (int i = 0; i < SynthParamCount; ++i) head.Params[i] = ParamTable[i].Default;
+    head.MaxHeight = DefaultMaxHeight;
+    WriteSavedState(w, head, Picture.data(), static_cast<uint32_t>(Picture.size()));
+    return bytes;
+}
+
+// Wine keeps no peak of the private bytes (its figure is the current one), but it does keep
+// the peak of the working set; what a picture allocates it also writes, so that is the peak.
+uint64_t WorkingSet(bool Peak) {
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof(c);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof(c))) return 0;
+    return Peak ? c.PeakWorkingSetSize : c.WorkingSetSize;
+}
+
+double MiB(uint64_t Bytes) { return static_cast<double>(Bytes) / (1024.0 * 1024.0); }
+
+// In a process of its own: an instance, then one picture file or state (or, for "default",
+// only the instance); the peak working set of the process and the time of the load.
+int PeakChild(const std::string& Kind, const std::string& File, const std::string& Dist) {
+    PluginPath = Dist + "\\";
+    pixhost::THost host;
+    const uint64_t start = WorkingSet(false);
+    auto t = TClock::now();
+    TPlinkyPlug* p = CreatePlugInstance(host.Plinky(), 1);
+    double ms = Ms(t);
+    const uint64_t instance = WorkingSet(false);
+    if (Kind != "default") {
+        std::ifstream in(File, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Plug(p).Rows = 0;  // a refusal leaves this as it is
+        t = TClock::now();
+        if (Kind == "state") LoadState(p, bytes);
+        else p->Ops->HandleMessage(p, PM_LoadPicture, 0, reinterpret_cast<intptr_t>(File.c_str()));
+        ms = Ms(t);
+    }
+    const uint64_t peak = WorkingSet(true);
+    const std::string what = Kind == "default" ? "the default picture (creating the instance)" : File.substr(File.find_last_of("\\/") + 1);
+    std::printf("%-44s peak %7.1f MiB (%7.1f over the %s)  %8.1f ms  %s\n", what.c_str(), MiB(peak),
+                MiB(peak - (Kind == "default" ? start : instance)), Kind == "default" ? "start" : "instance", ms,
+                Plug(p).Rows ? ("rows " + std::to_string(Plug(p).Rows)).c_str() : "refused");
+    std::fflush(stdout);
+    p->Ops->DestroyInstance(p);
+    return 0;
+}
+
+void RunChild(const std::string& Self, const std::string& Kind, const std::string& File, const std::string& Dist) {
+    std::string cmd = "\"" + Self + "\" --peak " + Kind + " \"" + File + "\" \"" + Dist + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        std::printf("(could not start %s)\n", cmd.c_str());
+        return;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+void PeakMemory(const std::string& Self, const std::string& Dist, const std::string& Tmp) {
+    std::printf("\npeak working set of one load (the rows kept: 23)\n");
+    struct TCase {
+        const char* Name;
+        const char* Kind;
+        std::vector<uint8_t> Bytes;
+    };
+    const uint32_t n = 8192;
+    std::vector<TCase> cases;
+    cases.push_back({"", "default", {}});
+    cases.push_back({"rle8-8192x8192.bmp", "file", BmpRle8Empty(n, n)});
+    cases.push_back({"rle8-8193x8192.bmp", "file", BmpRle8Empty(n + 1, n)});
+    cases.push_back({"trns-1bit-8192x8192.png", "file", Png1BitTrns(n, n)});
+    cases.push_back({"trns-1bit-8193x8192.png", "file", Png1BitTrns(n + 1, n)});
+    cases.push_back({"grey-arith-8192x8192.jpg", "file", JpegGrey(n, n)});
+    cases.push_back({"grey-arith-8193x8192.jpg", "file", JpegGrey(n + 1, n)});
+    cases.push_back({"state-rle8-8192x8192.state", "state", StateHolding(BmpRle8Empty(n, n))});
+    cases.push_back({"photo-1920x1080.jpg", "file", JpegPhoto(1920, 1080)});
+    for (const TCase& c : cases) {
+        const std::string path = Tmp + (*c.Name ? c.Name : "none");
+        if (*c.Name) {
+            WriteFile(path, c.Bytes);
+            std::printf("(%s: %zu bytes)\n", c.Name, c.Bytes.size());
+        }
+        RunChild(Self, c.Kind, path, Dist);
+        if (*c.Name) DeleteFileA(path.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!RunLoadSteps()) {
         std::printf("load steps failed\n");
         return 1;
+    }
+    if (argc == 5 && std::string(argv[1]) == "--peak") {
+        const int rc = PeakChild(argv[2], argv[3], argv[4]);
+        RunUnloadSteps();
+        return rc;
+    }
+    // "--peaks [dist]": only the peaks.
+    const bool peaksOnly = argc > 1 && std::string(argv[1]) == "--peaks";
+    if (peaksOnly) {
+        --argc;
+        ++argv;
     }
     std::string dist = argc > 1 ? argv[1] : "";
     if (dist.empty()) {
@@ -157,6 +390,13 @@ int main(int argc, char** argv) {
     }
     // The library would find its pictures beside itself; this program is not beside them.
     PluginPath = dist + "\\";
+    if (peaksOnly) {
+        char tmp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, tmp);
+        PeakMemory(argv[-1], dist, tmp);
+        RunUnloadSteps();
+        return 0;
+    }
     pixhost::THost host;
 
     {
@@ -263,6 +503,7 @@ int main(int argc, char** argv) {
     p->Ops->DestroyInstance(p);
     DeleteFileA(png.c_str());
     DeleteFileA(bmp.c_str());
+    PeakMemory(argv[0], dist, tmp);
     RunUnloadSteps();
     return 0;
 }
