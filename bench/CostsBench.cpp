@@ -3,7 +3,8 @@
 // picture, loading a 2000 x 999 PNG and BMP (kept at 999 rows, and scaled to 23), saving and
 // loading a state that holds the 999-row picture, and storing each parameter; then the peak
 // private memory and time of loading pictures that declare the largest size the readers accept
-// (each in a process of its own, since a peak only grows). Not a test: no target. Run under a
+// (each in a process of its own, since a peak only grows), and the time of decoding JPEG files
+// that are costly by their scans. Not a test: no target. Run under a
 // display: xvfb-run -a scripts/with-wine scripts/wine-run build/win32/bench/costs.exe [dist]
 #include <windows.h>
 #include <objidl.h>
@@ -27,6 +28,7 @@
 #include "plugin/TestPlugState.h"
 #include "platform/fastdib/FastDIB.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/JpegDecode.h"
 #include "platform/vcl/Pictures.h"
 
 using namespace pixtone;
@@ -217,9 +219,11 @@ std::vector<uint8_t> Png1BitTrns(uint32_t W, uint32_t H) {
     return f;
 }
 
-// A JPEG through libjpeg: grey (one component) or colour, rows from Row.
+// A JPEG through libjpeg: grey (one component) or colour, rows from Row; a grey one with the
+// given scans (first coefficient, last, and the bit positions before and after) when Scans is set.
 template <class RowFn>
-std::vector<uint8_t> Jpeg(uint32_t W, uint32_t H, bool Grey, bool Arithmetic, int Quality, RowFn Row) {
+std::vector<uint8_t> Jpeg(uint32_t W, uint32_t H, bool Grey, bool Arithmetic, int Quality, RowFn Row,
+                          const std::vector<jpeg_scan_info>* Scans = nullptr) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -234,6 +238,10 @@ std::vector<uint8_t> Jpeg(uint32_t W, uint32_t H, bool Grey, bool Arithmetic, in
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, Quality, TRUE);
     c.arith_code = Arithmetic ? TRUE : FALSE;
+    if (Scans) {
+        c.scan_info = Scans->data();
+        c.num_scans = static_cast<int>(Scans->size());
+    }
     jpeg_start_compress(&c, TRUE);
     std::vector<uint8_t> row(size_t(W) * c.input_components);
     while (c.next_scanline < H) {
@@ -250,6 +258,62 @@ std::vector<uint8_t> Jpeg(uint32_t W, uint32_t H, bool Grey, bool Arithmetic, in
 
 std::vector<uint8_t> JpegGrey(uint32_t W, uint32_t H) {
     return Jpeg(W, H, true, true, 75, [&](uint32_t, uint8_t* R) { std::fill_n(R, W, uint8_t(128)); });
+}
+
+jpeg_scan_info Scan(int Ss, int Se, int Ah, int Al) {
+    jpeg_scan_info i{};
+    i.comps_in_scan = 1;
+    i.Ss = Ss;
+    i.Se = Se;
+    i.Ah = Ah;
+    i.Al = Al;
+    return i;
+}
+
+// The time of decoding files whose cost is in their scans: each scan is a pass over every block.
+// Scan number Scan of File (from its start-of-scan marker to the next) written Times times.
+std::vector<uint8_t> RepeatScan(const std::vector<uint8_t>& File, size_t Scan, int Times) {
+    std::vector<size_t> sos;
+    for (size_t i = 2; i + 1 < File.size(); ++i)
+        if (File[i] == 0xFF && File[i + 1] == 0xDA) sos.push_back(i);
+    std::vector<uint8_t> out(File.begin(), File.begin() + sos[Scan + 1]);
+    for (int k = 1; k < Times; ++k) out.insert(out.end(), File.begin() + sos[Scan], File.begin() + sos[Scan + 1]);
+    out.insert(out.end(), File.begin() + sos[Scan + 1], File.end());
+    return out;
+}
+
+void JpegScans() {
+    uint32_t n = 2048;
+    auto grey = [&](uint32_t Y, uint8_t* R) {
+        for (uint32_t x = 0; x < n; ++x) R[x] = static_cast<uint8_t>(x / 64 * 16 + Y / 128 * 8);
+    };
+    const std::vector<jpeg_scan_info> usual = {Scan(0, 0, 0, 1), Scan(1, 5, 0, 2), Scan(6, 63, 0, 2),
+                                               Scan(1, 63, 2, 1), Scan(0, 0, 1, 0), Scan(1, 63, 1, 0)};
+    std::vector<jpeg_scan_info> every;  // each coefficient alone, in eleven steps: legal, 704 scans
+    for (int k = 0; k < 64; ++k) {
+        every.push_back(Scan(k, k, 0, 10));
+        for (int al = 9; al >= 0; --al) every.push_back(Scan(k, k, al + 1, al));
+    }
+    const std::vector<uint8_t> ordinary = Jpeg(n, n, true, true, 75, grey, &usual);
+    const std::vector<uint8_t> legal = Jpeg(n, n, true, true, 75, grey, &every);
+    n = 8192;
+    const std::vector<uint8_t> large = Jpeg(n, n, true, true, 75, grey, &usual);
+    struct TCase {
+        const char* Name;
+        std::vector<uint8_t> File;
+    } cases[] = {{"2048 x 2048 grey, the usual 6 scans", ordinary},
+                 {"2048 x 2048 grey, a legal 704 scans", legal},
+                 {"2048 x 2048 grey, one scan written 3000 times", RepeatScan(ordinary, 1, 3000)},
+                 {"8192 x 8192 grey, the usual 6 scans", large},
+                 {"8192 x 8192 grey, one scan written 1000 times", RepeatScan(large, 1, 1000)}};
+    std::printf("\ndecoding JPEG files by their scans\n");
+    for (const TCase& c : cases) {
+        TJpegPixels pixels;
+        const auto t = TClock::now();
+        const TJpegResult r = DecodeJpeg(c.File.data(), c.File.size(), pixels);
+        const double ms = Ms(t);
+        std::printf("%-48s %7zu bytes  %9.1f ms  %s\n", c.Name, c.File.size(), ms, r ? "decoded" : r.Message.c_str());
+    }
 }
 
 std::vector<uint8_t> JpegPhoto(uint32_t W, uint32_t H) {
@@ -394,6 +458,7 @@ int main(int argc, char** argv) {
         char tmp[MAX_PATH] = {};
         GetTempPathA(MAX_PATH, tmp);
         PeakMemory(argv[-1], dist, tmp);
+        JpegScans();
         RunUnloadSteps();
         return 0;
     }
@@ -504,6 +569,7 @@ int main(int argc, char** argv) {
     DeleteFileA(png.c_str());
     DeleteFileA(bmp.c_str());
     PeakMemory(argv[0], dist, tmp);
+    JpegScans();
     RunUnloadSteps();
     return 0;
 }
