@@ -59,6 +59,11 @@ void TJPEGImage::Assign(TPersistent* Source) {
     }
 }
 
+const uint8_t* TJPEGImage::Scanline(int Y) const {
+    if (Y < 0 || Y >= FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
+    return FBits.data() + size_t(RowBytes24(FWidth)) * size_t(Y);
+}
+
 void TJPEGImage::LoadFromStream(TStream* Stream) {
     std::vector<uint8_t> Data = ReadGraphicData(Stream, kMaxJpegFileBytes, "JPEG image is too large");
     TPaddedTarget Target;
