@@ -505,23 +505,41 @@ TEST(Picture, FilesLoadOrLeaveEverythingAsItWas) {
     ASSERT_EQ(a.Plug().PicturePixels.Height, 23);
     const int width = a.Plug().PicturePixels.Width;
     EXPECT_GT(width, 200);
-    // An unknown extension and a broken bitmap change nothing.
+    // An unknown extension, a broken bitmap, PNG and JPEG files that are cut short, too low or
+    // too costly to decode change nothing.
     const std::string dir = testpaths::FromEnv("TEMP").empty() ? "." : testpaths::FromEnv("TEMP");
-    const std::string odd = dir + "\\pixtone-test.xyz", broken = dir + "\\pixtone-test.bmp";
+    const std::string odd = dir + "\\pixtone-test.xyz";
     CopyFileA(picture.c_str(), odd.c_str(), FALSE);
-    HANDLE h = CreateFileA(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(h, "BM\x10\0\0\0", 6, &written, nullptr);
-    CloseHandle(h);
+    std::vector<uint8_t> rgb(16 * 8 * 3, 90);
+    const std::vector<uint8_t> png = codecfix::WritePng({16, 8, 2, 8, false, rgb, {}, {}});
+    const std::vector<uint8_t> jpeg = codecfix::WriteJpeg(16, 8, codecfix::TJpegKind::Rgb, rgb);
+    std::vector<codecfix::TJpegScan> scans;  // DC in eleven steps, then each AC coefficient: over the bound
+    for (int al = 10; al >= 0; --al) scans.push_back({0, 0, al == 10 ? 0 : al + 1, al});
+    for (int k = 1; k < 64; ++k) scans.push_back({k, k, 0, 0});
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+    } bad[] = {{"broken.bmp", {'B', 'M', 0x10, 0, 0, 0}},
+               {"cut.png", std::vector<uint8_t>(png.begin(), png.end() - 20)},
+               {"two-rows.png", codecfix::WritePng({16, 2, 2, 8, false, std::vector<uint8_t>(16 * 2 * 3, 90), {}, {}})},
+               {"cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 30)},
+               {"scans.jpg", codecfix::WriteGreyJpegScans(16, 8, std::vector<uint8_t>(16 * 8, 90), scans, true)}};
+    std::vector<std::string> files = {odd};
+    for (const auto& b : bad) {
+        files.push_back(dir + "\\pixtone-test-" + b.Name);
+        HANDLE h = CreateFileA(files.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(h, b.Bytes.data(), static_cast<DWORD>(b.Bytes.size()), &written, nullptr);
+        CloseHandle(h);
+    }
     host.LockCount = 0;
-    for (const std::string& f : {odd, broken}) {
+    for (const std::string& f : files) {
         a.Plug().LoadPictureFile(f);
         EXPECT_EQ(a.Plug().PicturePixels.Width, width) << f;
         EXPECT_EQ(a.Plug().PicturePixels.Height, 23) << f;
+        DeleteFileA(f.c_str());
     }
     EXPECT_EQ(host.LockCount, 0);
-    DeleteFileA(odd.c_str());
-    DeleteFileA(broken.c_str());
 }
 
 }  // namespace
