@@ -354,32 +354,90 @@ uint64_t WorkingSet(bool Peak) {
     return Peak ? c.PeakWorkingSetSize : c.WorkingSetSize;
 }
 
+// Committed memory that is not an image of a module: what the picture's allocations take,
+// touched or not, out of a 32-bit host's address space. Wine keeps no peak of it, so a thread
+// samples it while the load runs.
+uint64_t CommittedBytes() {
+    uint64_t total = 0;
+    MEMORY_BASIC_INFORMATION m{};
+    for (uintptr_t at = 0; VirtualQuery(reinterpret_cast<void*>(at), &m, sizeof(m)) == sizeof(m);) {
+        if (m.State == MEM_COMMIT && m.Type != MEM_IMAGE) total += m.RegionSize;
+        const uintptr_t next = reinterpret_cast<uintptr_t>(m.BaseAddress) + m.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return total;
+}
+
+class TCommitSampler {
+public:
+    TCommitSampler() : Peak_(CommittedBytes()) {
+        Thread_ = CreateThread(nullptr, 0, &TCommitSampler::Run, this, 0, nullptr);
+    }
+    ~TCommitSampler() { Stop(); }
+    uint64_t Stop() {
+        if (Thread_) {
+            InterlockedExchange(&Stop_, 1);
+            WaitForSingleObject(Thread_, INFINITE);
+            CloseHandle(Thread_);
+            Thread_ = nullptr;
+        }
+        return Peak_;
+    }
+
+private:
+    static DWORD WINAPI Run(void* Self) {
+        auto* s = static_cast<TCommitSampler*>(Self);
+        while (InterlockedCompareExchange(&s->Stop_, 0, 0) == 0) {
+            s->Peak_ = std::max(s->Peak_, CommittedBytes());
+            Sleep(1);
+        }
+        s->Peak_ = std::max(s->Peak_, CommittedBytes());
+        return 0;
+    }
+    uint64_t Peak_;
+    LONG Stop_ = 0;
+    HANDLE Thread_ = nullptr;
+};
+
 double MiB(uint64_t Bytes) { return static_cast<double>(Bytes) / (1024.0 * 1024.0); }
 
 // In a process of its own: an instance, then one picture file or state (or, for "default",
-// only the instance); the peak working set of the process and the time of the load.
+// only the instance); the peaks of committed memory and of the working set beyond what the
+// instance took, and the time of the load.
 int PeakChild(const std::string& Kind, const std::string& File, const std::string& Dist) {
     PluginPath = Dist + "\\";
     pixhost::THost host;
-    const uint64_t start = WorkingSet(false);
+    // Each reading is taken with the sampling thread running, so its stack is in both.
+    TCommitSampler* sampler = new TCommitSampler;
+    const uint64_t start = WorkingSet(false), startCommitted = CommittedBytes();
     auto t = TClock::now();
     TPlinkyPlug* p = CreatePlugInstance(host.Plinky(), 1);
     double ms = Ms(t);
-    const uint64_t instance = WorkingSet(false);
     if (Kind != "default") {
-        std::ifstream in(File, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        delete sampler;
+        sampler = new TCommitSampler;
+    }
+    const uint64_t instance = WorkingSet(false), instanceCommitted = CommittedBytes();
+    if (Kind != "default") {
+        std::vector<uint8_t> bytes;
+        if (Kind == "state") {
+            std::ifstream in(File, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         Plug(p).Rows = 0;  // a refusal leaves this as it is
         t = TClock::now();
         if (Kind == "state") LoadState(p, bytes);
         else p->Ops->HandleMessage(p, PM_LoadPicture, 0, reinterpret_cast<intptr_t>(File.c_str()));
         ms = Ms(t);
     }
-    const uint64_t peak = WorkingSet(true);
-    const std::string what = Kind == "default" ? "the default picture (creating the instance)" : File.substr(File.find_last_of("\\/") + 1);
-    std::printf("%-44s peak %7.1f MiB (%7.1f over the %s)  %8.1f ms  %s\n", what.c_str(), MiB(peak),
-                MiB(peak - (Kind == "default" ? start : instance)), Kind == "default" ? "start" : "instance", ms,
-                Plug(p).Rows ? ("rows " + std::to_string(Plug(p).Rows)).c_str() : "refused");
+    const uint64_t peak = WorkingSet(true), peakCommitted = sampler->Stop();
+    delete sampler;
+    const bool isDefault = Kind == "default";
+    const std::string what = isDefault ? "the default picture (creating the instance)" : File.substr(File.find_last_of("\\/") + 1);
+    std::printf("%-44s committed %6.1f MiB, working set %6.1f MiB over the %s  %7.1f ms  %s\n", what.c_str(),
+                MiB(peakCommitted - (isDefault ? startCommitted : instanceCommitted)), MiB(peak - (isDefault ? start : instance)),
+                isDefault ? "start" : "instance", ms, Plug(p).Rows ? ("rows " + std::to_string(Plug(p).Rows)).c_str() : "refused");
     std::fflush(stdout);
     p->Ops->DestroyInstance(p);
     return 0;
@@ -400,7 +458,7 @@ void RunChild(const std::string& Self, const std::string& Kind, const std::strin
 }
 
 void PeakMemory(const std::string& Self, const std::string& Dist, const std::string& Tmp) {
-    std::printf("\npeak working set of one load (the rows kept: 23)\n");
+    std::printf("\npeaks of one load (the rows kept: 23)\n");
     struct TCase {
         const char* Name;
         const char* Kind;
@@ -416,6 +474,12 @@ void PeakMemory(const std::string& Self, const std::string& Dist, const std::str
     cases.push_back({"grey-arith-8192x8192.jpg", "file", JpegGrey(n, n)});
     cases.push_back({"grey-arith-8193x8192.jpg", "file", JpegGrey(n + 1, n)});
     cases.push_back({"state-rle8-8192x8192.state", "state", StateHolding(BmpRle8Empty(n, n))});
+    {
+        TPngPixels flat;  // an uncompressed 24-bit file is as large as its pixels
+        flat.Header.Width = flat.Header.Height = n;
+        flat.Pixels.assign(size_t(n) * n * 3, 77);
+        cases.push_back({"bmp24-8192x8192.bmp", "file", Bmp24(flat)});
+    }
     cases.push_back({"photo-1920x1080.jpg", "file", JpegPhoto(1920, 1080)});
     for (const TCase& c : cases) {
         const std::string path = Tmp + (*c.Name ? c.Name : "none");

@@ -500,19 +500,39 @@ void TBitmap::SetHandle(HBITMAP Value) {
 }
 
 void TBitmap::LoadFromStream(TStream* Stream) {
+    // The pixels are read straight into a new section, which takes the old one's place only
+    // once the whole file is read.
+    struct TSectionStore final : pixtone::TBmpPixelStore {
+        TBitmap Loaded;
+        uint8_t* PixelsFor(const TBmpImage& Form) override {
+            TImage Target;
+            Target.Width = Form.Width;
+            Target.Height = Form.Height;
+            Target.BitCount = Form.BitCount;
+            Target.Rgb565 = Form.Rgb565;
+            Target.ColorCount = Form.BitCount <= 8 ? (1u << Form.BitCount) : 0;
+            Target.Colors = Form.Colors;
+            Loaded.SetImage(Target, nullptr);
+            return Loaded.FBits;
+        }
+    } Store;
     pixtone::TStreamSource Source(Stream);
     TBmpImage Image;
-    const TBmpError E = pixtone::ReadBmpFile(Source, Image);
+    const TBmpError E = pixtone::ReadBmpFile(Source, Image, Store);
     if (E == TBmpError::Empty) return;
     if (E != TBmpError::None) throw EInvalidGraphic("Bitmap image is not valid");
-    TImage Target;
-    Target.Width = Image.Width;
-    Target.Height = Image.Height;
-    Target.BitCount = Image.BitCount;
-    Target.Rgb565 = Image.Rgb565;
-    Target.ColorCount = Image.BitCount <= 8 ? (1u << Image.BitCount) : 0;
-    Target.Colors = Image.Colors;
-    SetImage(Target, Image.Pixels.data());
+    TBitmap& L = Store.Loaded;
+    FreeContext();
+    std::swap(FHandle, L.FHandle);
+    std::swap(FBits, L.FBits);
+    std::swap(FPalette, L.FPalette);
+    FWidth = L.FWidth;
+    FHeight = L.FHeight;
+    FBitCount = L.FBitCount;
+    FRgb565 = L.FRgb565;
+    FColorCount = L.FColorCount;
+    FColors = L.FColors;
+    FRequested = PixelFormat();
     Changed(this);
 }
 
