@@ -337,6 +337,8 @@ TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out, TBmpPixelStore& Store
 
 TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out) { return ReadDib(Source, Out, nullptr, nullptr); }
 
+TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out, TBmpPixelStore& Store) { return ReadDib(Source, Out, nullptr, &Store); }
+
 std::vector<uint8_t> WriteBmpFile(const TBmpImage& Image) {
     const bool masks = Image.BitCount == 16 && Image.Rgb565;
     const uint32_t entries = Image.BitCount <= 8 ? (1u << Image.BitCount) : 0;

@@ -122,6 +122,7 @@ TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out);
 TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out, TBmpPixelStore& Store);
 // A packed DIB (the clipboard's CF_DIB block): info header, masks, colours, then the pixels.
 TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out);
+TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out, TBmpPixelStore& Store);
 
 // A complete BMP file: 14-byte file header, 40-byte info header, the 5-6-5 masks for such a
 // picture, the full colour table for 1, 4 and 8 bits, then the rows bottom-up.
