@@ -414,20 +414,26 @@ int PeakChild(const std::string& Kind, const std::string& File, const std::strin
     auto t = TClock::now();
     TPlinkyPlug* p = CreatePlugInstance(host.Plinky(), 1);
     double ms = Ms(t);
+    // The host's stream of a state is the host's memory: filled before the figures start.
+    IStream* state = nullptr;
+    if (Kind == "state") {
+        CreateStreamOnHGlobal(nullptr, TRUE, &state);
+        std::ifstream in(File, std::ios::binary);
+        std::vector<char> chunk(1 << 20);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+            state->Write(chunk.data(), static_cast<ULONG>(in.gcount()), nullptr);
+        LARGE_INTEGER zero{};
+        state->Seek(zero, STREAM_SEEK_SET, nullptr);
+    }
     if (Kind != "default") {
         delete sampler;
         sampler = new TCommitSampler;
     }
     const uint64_t instance = WorkingSet(false), instanceCommitted = CommittedBytes();
     if (Kind != "default") {
-        std::vector<uint8_t> bytes;
-        if (Kind == "state") {
-            std::ifstream in(File, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
         Plug(p).Rows = 0;  // a refusal leaves this as it is
         t = TClock::now();
-        if (Kind == "state") LoadState(p, bytes);
+        if (state) p->Ops->SaveLoadState(p, state, 0);
         else p->Ops->HandleMessage(p, PM_LoadPicture, 0, reinterpret_cast<intptr_t>(File.c_str()));
         ms = Ms(t);
     }
@@ -439,6 +445,7 @@ int PeakChild(const std::string& Kind, const std::string& File, const std::strin
                 MiB(peakCommitted - (isDefault ? startCommitted : instanceCommitted)), MiB(peak - (isDefault ? start : instance)),
                 isDefault ? "start" : "instance", ms, Plug(p).Rows ? ("rows " + std::to_string(Plug(p).Rows)).c_str() : "refused");
     std::fflush(stdout);
+    if (state) state->Release();
     p->Ops->DestroyInstance(p);
     return 0;
 }
@@ -479,6 +486,7 @@ void PeakMemory(const std::string& Self, const std::string& Dist, const std::str
         flat.Header.Width = flat.Header.Height = n;
         flat.Pixels.assign(size_t(n) * n * 3, 77);
         cases.push_back({"bmp24-8192x8192.bmp", "file", Bmp24(flat)});
+        cases.push_back({"state-bmp24-8192x8192.state", "state", StateHolding(cases.back().Bytes)});
     }
     cases.push_back({"photo-1920x1080.jpg", "file", JpegPhoto(1920, 1080)});
     for (const TCase& c : cases) {

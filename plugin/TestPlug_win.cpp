@@ -164,13 +164,20 @@ TFastBmp* PictureOfGraphic(TGraphic* Graphic, int32_t Limit) {
     return TTestPlug::MakePicture(&bitmap, Limit);
 }
 
+// The bytes read where they lie, not copied into a stream of their own.
+class TBytesStream final : public TCustomMemoryStream {
+public:
+    explicit TBytesStream(const std::vector<uint8_t>& Bytes) {
+        SetPointer(const_cast<uint8_t*>(Bytes.data()), static_cast<int64_t>(Bytes.size()));
+    }
+    int32_t Write(const void*, int32_t) override { throw EStreamError("Can't write to a read-only stream"); }
+};
+
 // Null when the bytes are not a readable BMP file.
 TBitmap* DecodePictureBmp(const std::vector<uint8_t>& Bytes) {
     auto* bitmap = new TBitmap;
     try {
-        TMemoryStream ms;
-        ms.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-        ms.SetPosition(0);
+        TBytesStream ms(Bytes);
         bitmap->LoadFromStream(&ms);
     } catch (...) {
         FreeObject(bitmap);
@@ -334,6 +341,7 @@ void TTestPlug::LoadPictureFile(const std::string& FileName) {
     try {
         if (made) AdoptPicture(made.release());
     } catch (...) {
+        // The picture is swapped; only the editor's following of its size failed.
     }
 }
 
