@@ -1,10 +1,18 @@
 // bench/costs: what a host pays around the render loop, in milliseconds (median of several
 // runs, the first one given apart where it differs): creating an instance with the default
 // picture, loading a 2000 x 999 PNG and BMP (kept at 999 rows, and scaled to 23), saving and
-// loading a state that holds the 999-row picture, and storing each parameter. Not a test: no
-// target. Run under a display: xvfb-run -a scripts/with-wine scripts/wine-run build/win32/bench/costs.exe [dist]
+// loading a state that holds the 999-row picture, and storing each parameter; then the peak
+// private memory and time of loading pictures that declare the largest size the readers accept
+// (each in a process of its own, since a peak only grows), and the time of decoding JPEG files
+// that are costly by their scans. Not a test: no target. Run under a
+// display: xvfb-run -a scripts/with-wine scripts/wine-run build/win32/bench/costs.exe [dist]
 #include <windows.h>
 #include <objidl.h>
+#include <psapi.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +25,10 @@
 #include "plugin/KN_TamberPlug.h"
 #include "plugin/LoadSteps.h"
 #include "plugin/TestPlug.h"
+#include "plugin/TestPlugState.h"
 #include "platform/fastdib/FastDIB.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/JpegDecode.h"
 #include "platform/vcl/Pictures.h"
 
 using namespace pixtone;
@@ -142,12 +152,371 @@ void LoadState(TPlinkyPlug* P, const std::vector<uint8_t>& Bytes) {
 
 TTestPlug& Plug(TPlinkyPlug* P) { return *static_cast<TTestPlug*>(P); }
 
+// --- the peak of one picture load ---
+
+void Put16(std::vector<uint8_t>& F, uint32_t V) {
+    F.push_back(static_cast<uint8_t>(V));
+    F.push_back(static_cast<uint8_t>(V >> 8));
+}
+void Put32(std::vector<uint8_t>& F, uint32_t V) {
+    Put16(F, V & 0xFFFF);
+    Put16(F, V >> 16);
+}
+void PutBe32(std::vector<uint8_t>& F, uint32_t V) {
+    for (int k = 3; k >= 0; --k) F.push_back(static_cast<uint8_t>(V >> (8 * k)));
+}
+
+// An RLE8 bitmap of two colours whose data is one end-of-bitmap: 64 bytes.
+std::vector<uint8_t> BmpRle8Empty(uint32_t W, uint32_t H) {
+    std::vector<uint8_t> f{'B', 'M'};
+    Put32(f, 64);
+    Put32(f, 0);
+    Put32(f, 62);
+    Put32(f, 40);
+    Put32(f, W);
+    Put32(f, H);
+    Put16(f, 1);
+    Put16(f, 8);
+    Put32(f, 1);  // BI_RLE8
+    Put32(f, 2);
+    Put32(f, 0);
+    Put32(f, 0);
+    Put32(f, 2);
+    Put32(f, 0);
+    Put32(f, 0x000000);
+    Put32(f, 0xFFFFFF);
+    f.push_back(0);
+    f.push_back(1);
+    return f;
+}
+
+void PngChunk(std::vector<uint8_t>& F, const char* Kind, const std::vector<uint8_t>& Data) {
+    PutBe32(F, static_cast<uint32_t>(Data.size()));
+    std::vector<uint8_t> body(Kind, Kind + 4);
+    body.insert(body.end(), Data.begin(), Data.end());
+    F.insert(F.end(), body.begin(), body.end());
+    PutBe32(F, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+// A 1-bit palette PNG with a transparent colour (so it is read with alpha), all one colour.
+std::vector<uint8_t> Png1BitTrns(uint32_t W, uint32_t H) {
+    std::vector<uint8_t> f{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> ihdr;
+    PutBe32(ihdr, W);
+    PutBe32(ihdr, H);
+    ihdr.insert(ihdr.end(), {1, 3, 0, 0, 0});
+    PngChunk(f, "IHDR", ihdr);
+    PngChunk(f, "PLTE", {0, 0, 0, 255, 255, 255});
+    PngChunk(f, "tRNS", {0});
+    const size_t rowBytes = 1 + (W + 7) / 8;
+    std::vector<uint8_t> raw(rowBytes * H, 0);
+    uLongf packed = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> idat(packed);
+    compress2(idat.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), 9);
+    idat.resize(packed);
+    PngChunk(f, "IDAT", idat);
+    PngChunk(f, "IEND", {});
+    return f;
+}
+
+// A JPEG through libjpeg: grey (one component) or colour, rows from Row; a grey one with the
+// given scans (first coefficient, last, and the bit positions before and after) when Scans is set.
+template <class RowFn>
+std::vector<uint8_t> Jpeg(uint32_t W, uint32_t H, bool Grey, bool Arithmetic, int Quality, RowFn Row,
+                          const std::vector<jpeg_scan_info>* Scans = nullptr) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = W;
+    c.image_height = H;
+    c.input_components = Grey ? 1 : 3;
+    c.in_color_space = Grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, Quality, TRUE);
+    c.arith_code = Arithmetic ? TRUE : FALSE;
+    if (Scans) {
+        c.scan_info = Scans->data();
+        c.num_scans = static_cast<int>(Scans->size());
+    }
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(size_t(W) * c.input_components);
+    while (c.next_scanline < H) {
+        Row(c.next_scanline, row.data());
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<uint8_t> out(mem, mem + size);
+    jpeg_destroy_compress(&c);
+    std::free(mem);
+    return out;
+}
+
+std::vector<uint8_t> JpegGrey(uint32_t W, uint32_t H) {
+    return Jpeg(W, H, true, true, 75, [&](uint32_t, uint8_t* R) { std::fill_n(R, W, uint8_t(128)); });
+}
+
+jpeg_scan_info Scan(int Ss, int Se, int Ah, int Al) {
+    jpeg_scan_info i{};
+    i.comps_in_scan = 1;
+    i.Ss = Ss;
+    i.Se = Se;
+    i.Ah = Ah;
+    i.Al = Al;
+    return i;
+}
+
+// The time of decoding files whose cost is in their scans: each scan is a pass over every block.
+// Scan number Scan of File (from its start-of-scan marker to the next) written Times times.
+std::vector<uint8_t> RepeatScan(const std::vector<uint8_t>& File, size_t Scan, int Times) {
+    std::vector<size_t> sos;
+    for (size_t i = 2; i + 1 < File.size(); ++i)
+        if (File[i] == 0xFF && File[i + 1] == 0xDA) sos.push_back(i);
+    std::vector<uint8_t> out(File.begin(), File.begin() + sos[Scan + 1]);
+    for (int k = 1; k < Times; ++k) out.insert(out.end(), File.begin() + sos[Scan], File.begin() + sos[Scan + 1]);
+    out.insert(out.end(), File.begin() + sos[Scan + 1], File.end());
+    return out;
+}
+
+void JpegScans() {
+    uint32_t n = 2048;
+    auto grey = [&](uint32_t Y, uint8_t* R) {
+        for (uint32_t x = 0; x < n; ++x) R[x] = static_cast<uint8_t>(x / 64 * 16 + Y / 128 * 8);
+    };
+    const std::vector<jpeg_scan_info> usual = {Scan(0, 0, 0, 1), Scan(1, 5, 0, 2), Scan(6, 63, 0, 2),
+                                               Scan(1, 63, 2, 1), Scan(0, 0, 1, 0), Scan(1, 63, 1, 0)};
+    std::vector<jpeg_scan_info> every;  // each coefficient alone, in eleven steps: legal, 704 scans
+    for (int k = 0; k < 64; ++k) {
+        every.push_back(Scan(k, k, 0, 10));
+        for (int al = 9; al >= 0; --al) every.push_back(Scan(k, k, al + 1, al));
+    }
+    const std::vector<uint8_t> ordinary = Jpeg(n, n, true, true, 75, grey, &usual);
+    const std::vector<uint8_t> legal = Jpeg(n, n, true, true, 75, grey, &every);
+    n = 8192;
+    const std::vector<uint8_t> large = Jpeg(n, n, true, true, 75, grey, &usual);
+    struct TCase {
+        const char* Name;
+        std::vector<uint8_t> File;
+    } cases[] = {{"2048 x 2048 grey, the usual 6 scans", ordinary},
+                 {"2048 x 2048 grey, a legal 704 scans", legal},
+                 {"2048 x 2048 grey, one scan written 3000 times", RepeatScan(ordinary, 1, 3000)},
+                 {"8192 x 8192 grey, the usual 6 scans", large},
+                 {"8192 x 8192 grey, one scan written 1000 times", RepeatScan(large, 1, 1000)}};
+    std::printf("\ndecoding JPEG files by their scans\n");
+    for (const TCase& c : cases) {
+        TJpegPixels pixels;
+        const auto t = TClock::now();
+        const TJpegResult r = DecodeJpeg(c.File.data(), c.File.size(), pixels);
+        const double ms = Ms(t);
+        std::printf("%-48s %7zu bytes  %9.1f ms  %s\n", c.Name, c.File.size(), ms, r ? "decoded" : r.Message.c_str());
+    }
+}
+
+std::vector<uint8_t> JpegPhoto(uint32_t W, uint32_t H) {
+    const TPngPixels pic = TestPicture(static_cast<int>(W), static_cast<int>(H));
+    return Jpeg(W, H, false, false, 90, [&](uint32_t Y, uint8_t* R) {
+        const uint8_t* src = pic.Row(Y);
+        for (uint32_t x = 0; x < W; ++x) {
+            R[x * 3 + 0] = src[x * 3 + 2];
+            R[x * 3 + 1] = src[x * 3 + 1];
+            R[x * 3 + 2] = src[x * 3 + 0];
+        }
+    });
+}
+
+std::vector<uint8_t> StateHolding(const std::vector<uint8_t>& Picture) {
+    std::vector<uint8_t> bytes;
+    struct TVectorWriter final : TStateWriter {
+        std::vector<uint8_t>* Out;
+        void Write(const void* Buffer, uint32_t Count) override {
+            const auto* p = static_cast<const uint8_t*>(Buffer);
+            Out->insert(Out->end(), p, p + Count);
+        }
+    } w;
+    w.Out = &bytes;
+    TSavedStateHead head;
+    for (int i = 0; i < SynthParamCount; ++i) head.Params[i] = ParamTable[i].Default;
+    head.MaxHeight = DefaultMaxHeight;
+    WriteSavedState(w, head, Picture.data(), static_cast<uint32_t>(Picture.size()));
+    return bytes;
+}
+
+// Wine keeps no peak of the private bytes (its figure is the current one), but it does keep
+// the peak of the working set; what a picture allocates it also writes, so that is the peak.
+uint64_t WorkingSet(bool Peak) {
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof(c);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof(c))) return 0;
+    return Peak ? c.PeakWorkingSetSize : c.WorkingSetSize;
+}
+
+// Committed memory that is not an image of a module: what the picture's allocations take,
+// touched or not, out of a 32-bit host's address space. Wine keeps no peak of it, so a thread
+// samples it while the load runs.
+uint64_t CommittedBytes() {
+    uint64_t total = 0;
+    MEMORY_BASIC_INFORMATION m{};
+    for (uintptr_t at = 0; VirtualQuery(reinterpret_cast<void*>(at), &m, sizeof(m)) == sizeof(m);) {
+        if (m.State == MEM_COMMIT && m.Type != MEM_IMAGE) total += m.RegionSize;
+        const uintptr_t next = reinterpret_cast<uintptr_t>(m.BaseAddress) + m.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return total;
+}
+
+class TCommitSampler {
+public:
+    TCommitSampler() : Peak_(CommittedBytes()) {
+        Thread_ = CreateThread(nullptr, 0, &TCommitSampler::Run, this, 0, nullptr);
+    }
+    ~TCommitSampler() { Stop(); }
+    uint64_t Stop() {
+        if (Thread_) {
+            InterlockedExchange(&Stop_, 1);
+            WaitForSingleObject(Thread_, INFINITE);
+            CloseHandle(Thread_);
+            Thread_ = nullptr;
+        }
+        return Peak_;
+    }
+
+private:
+    static DWORD WINAPI Run(void* Self) {
+        auto* s = static_cast<TCommitSampler*>(Self);
+        while (InterlockedCompareExchange(&s->Stop_, 0, 0) == 0) {
+            s->Peak_ = std::max(s->Peak_, CommittedBytes());
+            Sleep(1);
+        }
+        s->Peak_ = std::max(s->Peak_, CommittedBytes());
+        return 0;
+    }
+    uint64_t Peak_;
+    LONG Stop_ = 0;
+    HANDLE Thread_ = nullptr;
+};
+
+double MiB(uint64_t Bytes) { return static_cast<double>(Bytes) / (1024.0 * 1024.0); }
+
+// In a process of its own: an instance, then one picture file or state (or, for "default",
+// only the instance); the peaks of committed memory and of the working set beyond what the
+// instance took, and the time of the load.
+int PeakChild(const std::string& Kind, const std::string& File, const std::string& Dist) {
+    PluginPath = Dist + "\\";
+    pixhost::THost host;
+    // Each reading is taken with the sampling thread running, so its stack is in both.
+    TCommitSampler* sampler = new TCommitSampler;
+    const uint64_t start = WorkingSet(false), startCommitted = CommittedBytes();
+    auto t = TClock::now();
+    TPlinkyPlug* p = CreatePlugInstance(host.Plinky(), 1);
+    double ms = Ms(t);
+    // The host's stream of a state is the host's memory: filled before the figures start.
+    IStream* state = nullptr;
+    if (Kind == "state") {
+        CreateStreamOnHGlobal(nullptr, TRUE, &state);
+        std::ifstream in(File, std::ios::binary);
+        std::vector<char> chunk(1 << 20);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+            state->Write(chunk.data(), static_cast<ULONG>(in.gcount()), nullptr);
+        LARGE_INTEGER zero{};
+        state->Seek(zero, STREAM_SEEK_SET, nullptr);
+    }
+    if (Kind != "default") {
+        delete sampler;
+        sampler = new TCommitSampler;
+    }
+    const uint64_t instance = WorkingSet(false), instanceCommitted = CommittedBytes();
+    if (Kind != "default") {
+        Plug(p).Rows = 0;  // a refusal leaves this as it is
+        t = TClock::now();
+        if (state) p->Ops->SaveLoadState(p, state, 0);
+        else p->Ops->HandleMessage(p, PM_LoadPicture, 0, reinterpret_cast<intptr_t>(File.c_str()));
+        ms = Ms(t);
+    }
+    const uint64_t peak = WorkingSet(true), peakCommitted = sampler->Stop();
+    delete sampler;
+    const bool isDefault = Kind == "default";
+    const std::string what = isDefault ? "the default picture (creating the instance)" : File.substr(File.find_last_of("\\/") + 1);
+    std::printf("%-44s committed %6.1f MiB, working set %6.1f MiB over the %s  %7.1f ms  %s\n", what.c_str(),
+                MiB(peakCommitted - (isDefault ? startCommitted : instanceCommitted)), MiB(peak - (isDefault ? start : instance)),
+                isDefault ? "start" : "instance", ms, Plug(p).Rows ? ("rows " + std::to_string(Plug(p).Rows)).c_str() : "refused");
+    std::fflush(stdout);
+    if (state) state->Release();
+    p->Ops->DestroyInstance(p);
+    return 0;
+}
+
+void RunChild(const std::string& Self, const std::string& Kind, const std::string& File, const std::string& Dist) {
+    std::string cmd = "\"" + Self + "\" --peak " + Kind + " \"" + File + "\" \"" + Dist + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        std::printf("(could not start %s)\n", cmd.c_str());
+        return;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+void PeakMemory(const std::string& Self, const std::string& Dist, const std::string& Tmp) {
+    std::printf("\npeaks of one load (the rows kept: 23)\n");
+    struct TCase {
+        const char* Name;
+        const char* Kind;
+        std::vector<uint8_t> Bytes;
+    };
+    const uint32_t n = 8192;
+    std::vector<TCase> cases;
+    cases.push_back({"", "default", {}});
+    cases.push_back({"rle8-8192x8192.bmp", "file", BmpRle8Empty(n, n)});
+    cases.push_back({"rle8-8193x8192.bmp", "file", BmpRle8Empty(n + 1, n)});
+    cases.push_back({"trns-1bit-8192x8192.png", "file", Png1BitTrns(n, n)});
+    cases.push_back({"trns-1bit-8193x8192.png", "file", Png1BitTrns(n + 1, n)});
+    cases.push_back({"grey-arith-8192x8192.jpg", "file", JpegGrey(n, n)});
+    cases.push_back({"grey-arith-8193x8192.jpg", "file", JpegGrey(n + 1, n)});
+    cases.push_back({"state-rle8-8192x8192.state", "state", StateHolding(BmpRle8Empty(n, n))});
+    {
+        TPngPixels flat;  // an uncompressed 24-bit file is as large as its pixels
+        flat.Header.Width = flat.Header.Height = n;
+        flat.Pixels.assign(size_t(n) * n * 3, 77);
+        cases.push_back({"bmp24-8192x8192.bmp", "file", Bmp24(flat)});
+        cases.push_back({"state-bmp24-8192x8192.state", "state", StateHolding(cases.back().Bytes)});
+    }
+    cases.push_back({"photo-1920x1080.jpg", "file", JpegPhoto(1920, 1080)});
+    for (const TCase& c : cases) {
+        const std::string path = Tmp + (*c.Name ? c.Name : "none");
+        if (*c.Name) {
+            WriteFile(path, c.Bytes);
+            std::printf("(%s: %zu bytes)\n", c.Name, c.Bytes.size());
+        }
+        RunChild(Self, c.Kind, path, Dist);
+        if (*c.Name) DeleteFileA(path.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!RunLoadSteps()) {
         std::printf("load steps failed\n");
         return 1;
+    }
+    if (argc == 5 && std::string(argv[1]) == "--peak") {
+        const int rc = PeakChild(argv[2], argv[3], argv[4]);
+        RunUnloadSteps();
+        return rc;
+    }
+    // "--peaks [dist]": only the peaks.
+    const bool peaksOnly = argc > 1 && std::string(argv[1]) == "--peaks";
+    if (peaksOnly) {
+        --argc;
+        ++argv;
     }
     std::string dist = argc > 1 ? argv[1] : "";
     if (dist.empty()) {
@@ -157,6 +526,14 @@ int main(int argc, char** argv) {
     }
     // The library would find its pictures beside itself; this program is not beside them.
     PluginPath = dist + "\\";
+    if (peaksOnly) {
+        char tmp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, tmp);
+        PeakMemory(argv[-1], dist, tmp);
+        JpegScans();
+        RunUnloadSteps();
+        return 0;
+    }
     pixhost::THost host;
 
     {
@@ -263,6 +640,8 @@ int main(int argc, char** argv) {
     p->Ops->DestroyInstance(p);
     DeleteFileA(png.c_str());
     DeleteFileA(bmp.c_str());
+    PeakMemory(argv[0], dist, tmp);
+    JpegScans();
     RunUnloadSteps();
     return 0;
 }

@@ -266,12 +266,12 @@ int RunCyclesCommand(TArgs& A) {
                 double(c.CommittedBytes) / 1024, start.Handles, c.Handles);
     DestroyWindow(hostWindow);
     if (heapSlope > double(maxGrowth)) CyclesFail("heap in use grows by " + std::to_string(heapSlope) + " bytes per cycle");
-    // The static C++ runtime keeps a record of each thread that loads it (an event and the
-    // thread's handle, as a library of nothing but that runtime shows): one of each per load.
+    // No kind of handle may grow (the runtime's record of the loading thread, an event and the
+    // thread's handle, is given back at unload).
     for (size_t k = 0; k < kinds.size(); ++k) {
         const double span = double(cycles - 1 - cycles / 4);
-        const double slope = kindCounts.size() == 2 ? (kindCounts[1][k] - kindCounts[0][k]) / span : 0.0, allowed = kinds[k] == "Event" || kinds[k] == "Thread" ? 1.0 : 0.0;
-        if (slope > allowed + 0.05) CyclesFail(kinds[k] + " handles grow by " + std::to_string(slope) + " per cycle");
+        const double slope = kindCounts.size() == 2 ? (kindCounts[1][k] - kindCounts[0][k]) / span : 0.0;
+        if (slope > 0.05) CyclesFail(kinds[k] + " handles grow by " + std::to_string(slope) + " per cycle");
     }
     std::printf("cycles: passed\n");
     return 0;

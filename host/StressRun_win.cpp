@@ -16,6 +16,9 @@
 // scheduler, so a failure that depends on it may take a few reruns of its seed.
 // Everything, the column length's changes (sample rate, pixel duration, states) included,
 // reaches the instance while voices render.
+// Editors are lent to host windows and taken back, one or two at a time, and everything else
+// also reaches instances whose editor is shown, destruction included; a panel taken back or
+// destroyed must have left its host window.
 #include <objidl.h>
 #include <xmmintrin.h>
 
@@ -200,10 +203,12 @@ struct TInstanceSlot {
     bool Drained = false;
     TVoiceSlot Voices[MaxVoices];
     int32_t Rows = 23;  // most rows its voices can have (read by the audio thread)
+    HWND EditorHost = nullptr;  // the host window its editor panel is lent to
 };
 
 struct TStressRun;
 TStressRun* gRun = nullptr;
+void PumpAll();
 
 struct THostObject {
     TPlinkyHost Base;
@@ -223,6 +228,8 @@ struct TStressRun {
     TPlinkyHostOps Ops{};
     std::vector<float> Wave;
     HWND AppWindow = nullptr;
+    HWND EditorFrame = nullptr;           // shown; the host windows are its children
+    HWND EditorHosts[MaxInstances] = {};  // one host window for each instance's editor
     TCreatePlugInstance Create = nullptr;
     std::vector<TParamMenuEntry> MenuEntries;
 
@@ -244,6 +251,7 @@ struct TStressRun {
     bool AudioRunning = false;
 
     // figures
+    int64_t EditorsShown = 0;
     int64_t InstancesMade = 0, StatesCompared = 0, HostileStates = 0, PicturesLoaded = 0, Messages = 0;
     std::atomic<int64_t> VoicesMade{0}, Renders{0}, Frames{0}, Kills{0}, Freed{0};
 
@@ -404,6 +412,7 @@ struct TStressRun {
         }
         int live = 0;
         for (const TVoiceSlot& v : S.Voices) live += v.Live;
+        const HWND editorHost = S.EditorHost;
         Destroying = &S;
         KillsDuringDestroy = 0;
         Call(R, Fn(S.Plug->Ops->DestroyInstance), "DestroyInstance", {U(S.Plug)});
@@ -411,7 +420,72 @@ struct TStressRun {
         AfterCall("DestroyInstance");
         if (KillsDuringDestroy != live)
             StressFail("DestroyInstance reported " + std::to_string(KillsDuringDestroy) + " of " + std::to_string(live) + " live voices");
+        if (editorHost) CheckEditorGone(editorHost, "an instance destroyed while its editor was shown");
         S = TInstanceSlot{};
+    }
+
+    // --- the editor, lent to a host window and taken back ---
+    void MakeEditorHosts() {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+        wc.lpszClassName = "PixtoneStressEditorHost";
+        RegisterClassA(&wc);
+        // Shown, so that the panels paint; side by side, so that two shown at once both do. One
+        // top-level window holds them: taking a shown one off the screen costs seconds here.
+        EditorFrame = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, wc.lpszClassName, "Pixtone stress editors",
+                                      WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1000, 700, nullptr, nullptr, wc.hInstance, nullptr);
+        for (int i = 0; i < MaxInstances; ++i)
+            EditorHosts[i] = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 500 * (i % 2),
+                                             350 * (i / 2), 500, 350, EditorFrame, nullptr, wc.hInstance, nullptr);
+    }
+    void DestroyEditorHosts() {
+        if (EditorFrame) DestroyWindow(EditorFrame);
+        EditorFrame = nullptr;
+    }
+    static void CheckEditorGone(HWND Host, const char* After) {
+        if (GetWindow(Host, GW_CHILD) != nullptr) StressFail(std::string("the editor's panel is still in the host window after ") + After);
+    }
+    void ShowEditor(std::mt19937& R, TInstanceSlot& S) {
+        const HWND host = EditorHosts[&S - Slots];
+        Call(R, Fn(S.Plug->Ops->HandleMessage), "HandleMessage (PM_ShowEditor)", {U(S.Plug), U(PM_ShowEditor), 0, U(host)});
+        AfterCall("PM_ShowEditor");
+        S.EditorHost = host;
+        const HWND panel = static_cast<HWND>(S.Plug->EditorWindow);
+        if (!panel || !IsWindow(panel) || GetParent(panel) != host) StressFail("the editor's panel is not in the host window it was lent to");
+        ++EditorsShown;
+    }
+    void HideEditor(std::mt19937& R, TInstanceSlot& S) {
+        Call(R, Fn(S.Plug->Ops->HandleMessage), "HandleMessage (PM_ShowEditor)", {U(S.Plug), U(PM_ShowEditor), 0, 0});
+        AfterCall("PM_ShowEditor");
+        CheckEditorGone(S.EditorHost, "it was taken back");
+        S.EditorHost = nullptr;
+    }
+    // One editor shown or taken back, or two shown at once, or every one taken back; whatever
+    // the other steps do (pictures, states, parameters, destruction) also reaches shown editors.
+    void EditorStep(std::mt19937& R, TInstanceSlot* const* Live, int NLive) {
+        TInstanceSlot& s = *Live[R() % NLive];
+        switch (R() % 4) {
+            case 0:
+            case 1:
+                if (s.EditorHost) HideEditor(R, s);
+                else ShowEditor(R, s);
+                break;
+            case 2: {
+                int shown = 0;
+                for (int i = 0; i < NLive; ++i) {
+                    if (!Live[i]->EditorHost && shown < 2) ShowEditor(R, *Live[i]);
+                    shown += Live[i]->EditorHost != nullptr;
+                }
+                break;
+            }
+            default:
+                for (int i = 0; i < NLive; ++i)
+                    if (Live[i]->EditorHost) HideEditor(R, *Live[i]);
+                break;
+        }
+        PumpAll();  // the shown panels paint and their timers run
     }
 
     // --- checks on one instance ---
@@ -555,6 +629,11 @@ void TStressRun::RunUiStep(std::mt19937& R) {
             live[nLive++] = &Slots[i];
         else if (!spare)
             spare = &Slots[i];
+    }
+    if (nLive > 0 && R() % 100 < 8) {
+        gAction = "editor";
+        EditorStep(R, live, nLive);
+        return;
     }
     const uint32_t pick = R() % 100;
     if (nLive == 0 || (spare && pick < 4)) {
@@ -845,6 +924,7 @@ int RunStressCommand(TArgs& A) {
     run.UiThread = GetCurrentThreadId();
     CheckProbe();
     run.MakeHost();
+    run.MakeEditorHosts();
 
     const std::string dir = MakeTempDir("stress");
     run.Corpus = WritePictureCorpus(dir);
@@ -859,6 +939,7 @@ int RunStressCommand(TArgs& A) {
         }
 
     const std::string dll = run.Dll.empty() ? DllBesideUs() : run.Dll;
+    const uint32_t windowsUnloaded = ReadProcessCounts().ThreadWindows;
     HMODULE module = LoadLibraryA(dll.c_str());
     if (!module) {
         std::fprintf(stderr, "pixtone-host: cannot load %s\n", dll.c_str());
@@ -871,6 +952,9 @@ int RunStressCommand(TArgs& A) {
     // Warm-up: what the library makes on first use stays; the baseline is taken after it.
     gAction = "warm-up";
     run.CreateInstance(r, run.Slots[0]);
+    run.ShowEditor(r, run.Slots[0]);
+    PumpAll();
+    run.HideEditor(r, run.Slots[0]);
     run.DestroyInstance(r, run.Slots[0]);
     PumpAll();
     const TProcessCounts before = ReadProcessCounts();
@@ -906,17 +990,18 @@ int RunStressCommand(TArgs& A) {
             if (v.Live) StressFail("a voice is left");
     }
     PumpAll();
+    for (HWND h : run.EditorHosts) TStressRun::CheckEditorGone(h, "every instance was destroyed");
     const TProcessCounts after = ReadProcessCounts();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     std::printf("stress: seed %llu: %lld steps and %lld audio steps in %.1f s; %lld instances, %lld messages, %lld picture "
-                "loads, %lld states compared, %lld hostile states; %lld voices, %lld renders, %lld frames, %lld ended by "
-                "the plug-in\n",
+                "loads, %lld states compared, %lld hostile states, %lld editors shown; %lld voices, %lld renders, %lld "
+                "frames, %lld ended by the plug-in\n",
                 static_cast<unsigned long long>(run.Seed), static_cast<long long>(step),
                 static_cast<long long>(gAudioStep.load()), seconds, static_cast<long long>(run.InstancesMade),
                 static_cast<long long>(run.Messages), static_cast<long long>(run.PicturesLoaded),
                 static_cast<long long>(run.StatesCompared), static_cast<long long>(run.HostileStates),
-                static_cast<long long>(run.VoicesMade.load()), static_cast<long long>(run.Renders.load()),
+                static_cast<long long>(run.EditorsShown), static_cast<long long>(run.VoicesMade.load()), static_cast<long long>(run.Renders.load()),
                 static_cast<long long>(run.Frames.load()), static_cast<long long>(run.Kills.load()));
     std::printf("stress: handles %u -> %u, GDI %u -> %u, USER %u -> %u, windows %u -> %u, heap in use %.1f -> %.1f KiB "
                 "(%u -> %u blocks), committed %.0f -> %.0f KiB\n",
@@ -928,7 +1013,9 @@ int RunStressCommand(TArgs& A) {
     if (after.Handles > before.Handles + 16) StressFail("handles grew from " + std::to_string(before.Handles) + " to " + std::to_string(after.Handles));
     if (after.GdiObjects > before.GdiObjects + 16 || after.UserObjects > before.UserObjects + 16)
         StressFail("GDI or USER objects grew");
-    if (after.ThreadWindows > before.ThreadWindows) StressFail("windows are left");
+    // The library's own hidden windows (the kit's timer window, say) are made on first use and
+    // stay until it is unloaded.
+    if (after.ThreadWindows > before.ThreadWindows + 2) StressFail("windows are left");
     if (after.HeapBusyBytes > before.HeapBusyBytes + (256u << 10))
         StressFail("heap in use grew by " + std::to_string((after.HeapBusyBytes - before.HeapBusyBytes) >> 10) + " KiB");
 
@@ -939,6 +1026,8 @@ int RunStressCommand(TArgs& A) {
         PumpAll();
         Sleep(10);
     }
+    if (ReadProcessCounts().ThreadWindows != windowsUnloaded) StressFail("windows are left after unloading the library");
+    run.DestroyEditorHosts();
     DestroyWindow(run.AppWindow);
     RemoveTree(dir);
     std::printf("stress: passed\n");

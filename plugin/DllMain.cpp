@@ -1,6 +1,8 @@
 // Entry point of Pixtone.dll: runs the ordered unit set-up at load and its reverse at unload.
 #include <windows.h>
 
+#include <cstdint>
+
 #include "plugin/LoadSteps.h"
 
 namespace pixtone {
@@ -12,6 +14,25 @@ HINSTANCE gModule = nullptr;
 namespace __gnu_cxx {
 void __freeres() noexcept;
 }
+
+namespace {
+
+// The threads library linked into this library keeps a record of each thread that uses it
+// (the loading thread among them: the runtime's own once-only set-up does), with a handle of
+// the thread and an event; it gives them back when the thread ends, never when the library is
+// unloaded. So at unload the loading thread ends for the runtime: the module's thread-local
+// storage callbacks run as the loader runs them when a thread exits.
+void EndThreadRecords(HINSTANCE Module) {
+    auto* base = reinterpret_cast<uint8_t*>(Module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS];
+    if (dir.VirtualAddress == 0) return;
+    const auto* tls = reinterpret_cast<const IMAGE_TLS_DIRECTORY*>(base + dir.VirtualAddress);
+    auto* const* cb = reinterpret_cast<PIMAGE_TLS_CALLBACK const*>(tls->AddressOfCallBacks);
+    for (; cb && *cb; ++cb) (*cb)(Module, DLL_THREAD_DETACH, nullptr);
+}
+}  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     try {
@@ -26,6 +47,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
                 if (reserved == nullptr) {
                     pixtone::RunUnloadSteps();
                     __gnu_cxx::__freeres();
+                    EndThreadRecords(instance);
                 }
                 return TRUE;
             default:

@@ -16,6 +16,8 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Forms.h"
 #include "platform/fastdib/FastDIB.h"
+#include "platform/pngimage/PngImage.h"
+#include "platform/vcl/Jpeg.h"
 #include "platform/vcl/Pictures.h"
 #include "plugin/Relaxed.h"
 #include "plugin/TestPlug.h"
@@ -69,27 +71,113 @@ constexpr size_t MaxFileNameLength = 32767;
 
 // --- the picture's ties to the class library's bitmaps ---
 
-TBitmap* LoadPictureAsBitmap(const std::string& FileName) {
-    TPicture picture;
-    picture.LoadFromFile(FileName);
-    auto* bitmap = new TBitmap;
-    try {
-        // Icons, metafiles and "dib" files load but cannot become a bitmap: that raises here.
-        bitmap->Assign(picture.Graphic());
-    } catch (...) {
-        FreeObject(bitmap);
-        throw;
+// A picture of at most Limit rows from Source's rows: the rows themselves, or scaled to Limit.
+TFastBmp* PictureOfRows(const TRowSource24& Source, int32_t Limit) {
+    const int w = Source.Width, h = Source.Height;
+    auto picture = std::make_unique<TFastBmp>();
+    picture->SetSize(w, h > Limit ? Limit : h);
+    if (h > Limit) {
+        ResizeBilinear(Source, picture->Rows());
+    } else {
+        for (int y = 0; y < h; ++y) std::memcpy(picture->Scanline(y), Source.Row(Source.Context, y), static_cast<size_t>(w) * 3);
     }
-    return bitmap;
+    return picture.release();
 }
+
+const uint8_t* RowInMemory(void* Context, int Y) {
+    const auto* rows = static_cast<const TConstRows24*>(Context);
+    return rows->Bits + static_cast<std::ptrdiff_t>(Y) * rows->Stride;
+}
+
+TFastBmp* PictureOfRows(TConstRows24 Rows, int32_t Limit) {
+    return PictureOfRows(TRowSource24{Rows.Width, Rows.Height, &RowInMemory, &Rows}, Limit);
+}
+
+// The rows of a bitmap that is not 24 bits, made one at a time as a 24-bit copy of the whole
+// would have them: 32 bits by leaving out the fourth byte, the rest by GDI from the bitmap's
+// own colours. Two rows at a time, instead of a second bitmap as large as the first.
+class TConvertedRows {
+public:
+    explicit TConvertedRows(TBitmap* Bitmap) : B_(Bitmap), Is32_(Bitmap->PixelFormat() == TPixelFormat::pf32bit) {
+        for (TFastBmp& slot : Slots_) slot.SetSize(Bitmap->Width(), 1);
+        if (!Is32_) Source_ = Bitmap->Canvas()->Handle();
+    }
+    TRowSource24 Source() { return {B_->Width(), B_->Height(), &TConvertedRows::Row, this}; }
+
+private:
+    static const uint8_t* Row(void* Context, int Y) {
+        auto* self = static_cast<TConvertedRows*>(Context);
+        for (int k = 0; k < 2; ++k)
+            if (self->Held_[k] == Y) {
+                self->Next_ = 1 - k;
+                return self->Slots_[k].Scanline(0);
+            }
+        const int k = self->Next_;
+        self->Next_ = 1 - k;
+        self->Held_[k] = Y;
+        TFastBmp& slot = self->Slots_[k];
+        if (self->Is32_) {
+            const auto* src = static_cast<const uint8_t*>(self->B_->ScanLine(Y));
+            uint8_t* dst = slot.Scanline(0);
+            for (int x = 0; x < slot.Width(); ++x, src += 4, dst += 3) {
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+            }
+        } else {
+            BitBlt(slot.DC(), 0, 0, slot.Width(), 1, self->Source_, 0, Y, SRCCOPY);
+            GdiFlush();
+        }
+        return slot.Scanline(0);
+    }
+
+    TBitmap* B_;
+    bool Is32_;
+    HDC Source_ = nullptr;
+    TFastBmp Slots_[2];
+    int Held_[2] = {-1, -1};
+    int Next_ = 0;
+};
+
+// A loaded graphic's picture: JPEG and PNG pictures are read in their own rows, a bitmap as
+// it is; anything else becomes a bitmap first (or raises).
+TFastBmp* PictureOfGraphic(TGraphic* Graphic, int32_t Limit) {
+    if (auto* bitmap = dynamic_cast<TBitmap*>(Graphic)) return TTestPlug::MakePicture(bitmap, Limit);
+    const int w = Graphic->Width(), h = Graphic->Height();
+    const bool own = dynamic_cast<TJPEGImage*>(Graphic) || dynamic_cast<TPNGObject*>(Graphic);
+    if (own) {
+        if (Graphic->Empty() || h < MinPictureRows) return nullptr;
+        const uint8_t* top = nullptr;
+        const uint8_t* next = nullptr;
+        if (auto* jpeg = dynamic_cast<TJPEGImage*>(Graphic)) {
+            top = jpeg->Scanline(0);
+            next = jpeg->Scanline(1);
+        } else {
+            auto* png = static_cast<TPNGObject*>(Graphic);
+            top = png->Scanline(0);
+            next = png->Scanline(1);
+        }
+        return PictureOfRows(TConstRows24{top, w, h, next - top}, Limit);
+    }
+    TBitmap bitmap;
+    bitmap.Assign(Graphic);  // icons, metafiles and "dib" files load but cannot become a bitmap
+    return TTestPlug::MakePicture(&bitmap, Limit);
+}
+
+// The bytes read where they lie, not copied into a stream of their own.
+class TBytesStream final : public TCustomMemoryStream {
+public:
+    explicit TBytesStream(const std::vector<uint8_t>& Bytes) {
+        SetPointer(const_cast<uint8_t*>(Bytes.data()), static_cast<int64_t>(Bytes.size()));
+    }
+    int32_t Write(const void*, int32_t) override { throw EStreamError("Can't write to a read-only stream"); }
+};
 
 // Null when the bytes are not a readable BMP file.
 TBitmap* DecodePictureBmp(const std::vector<uint8_t>& Bytes) {
     auto* bitmap = new TBitmap;
     try {
-        TMemoryStream ms;
-        ms.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-        ms.SetPosition(0);
+        TBytesStream ms(Bytes);
         bitmap->LoadFromStream(&ms);
     } catch (...) {
         FreeObject(bitmap);
@@ -240,52 +328,33 @@ void TTestPlug::SaveLoadState(TStreamHandle Stream, int32_t Save) {
 }
 
 void TTestPlug::LoadPictureFile(const std::string& FileName) {
-    TBitmap* bitmap = nullptr;
+    std::unique_ptr<TFastBmp> made;
     try {
-        bitmap = LoadPictureAsBitmap(FileName);
-        if (bitmap) SetBitmap(bitmap);
+        // The file's graphic is gone before the swap: at most it and the new picture at once.
+        TPicture picture;
+        picture.LoadFromFile(FileName);
+        made.reset(PictureOfGraphic(picture.Graphic(), IntClamp(MaxHeight, MinPictureRows, MaxPictureRows)));
     } catch (...) {
         // A missing, unreadable or unconvertible file leaves everything as it was.
+        return;
     }
-    FreeObject(bitmap);
+    try {
+        if (made) AdoptPicture(made.release());
+    } catch (...) {
+        // The picture is swapped; only the editor's following of its size failed.
+    }
 }
 
 TFastBmp* TTestPlug::MakePicture(TBitmap* Bitmap, int32_t Limit) {
     if (!Bitmap || Bitmap->Empty() || Bitmap->Height() < MinPictureRows) return nullptr;
     const int w = Bitmap->Width(), h = Bitmap->Height();
-    auto picture = std::make_unique<TFastBmp>();
-    picture->SetSize(w, h);
-    const TPixelFormat format = Bitmap->PixelFormat();
-    if (format == TPixelFormat::pf24bit || format == TPixelFormat::pf32bit) {
-        // Files, states and pastes come as 24 or 32 bits (blue, green, red first): read in
-        // place, without a converted copy of a picture that may hold millions of pixels.
-        for (int y = 0; y < h; ++y) {
-            const auto* src = static_cast<const uint8_t*>(Bitmap->ScanLine(y));
-            uint8_t* dst = picture->Scanline(y);
-            if (format == TPixelFormat::pf24bit) {
-                std::memcpy(dst, src, static_cast<size_t>(w) * 3);
-            } else {
-                for (int x = 0; x < w; ++x, src += 4, dst += 3) {
-                    dst[0] = src[0];
-                    dst[1] = src[1];
-                    dst[2] = src[2];
-                }
-            }
-        }
-    } else {
-        // A 24-bit copy of the bitmap, row for row.
-        TBitmap copy;
-        copy.Assign(Bitmap);
-        copy.SetPixelFormat(TPixelFormat::pf24bit);
-        for (int y = 0; y < h; ++y) std::memcpy(picture->Scanline(y), copy.ScanLine(y), static_cast<size_t>(w) * 3);
+    if (Bitmap->PixelFormat() == TPixelFormat::pf24bit) {
+        // Files, states and pastes mostly come as 24 bits: read in place (bottom-up rows).
+        const auto* top = static_cast<const uint8_t*>(Bitmap->ScanLine(0));
+        return PictureOfRows(TConstRows24{top, w, h, -static_cast<std::ptrdiff_t>(Bitmap->RowBytes())}, Limit);
     }
-    if (h > Limit) {
-        auto scaled = std::make_unique<TFastBmp>();
-        scaled->SetSize(w, Limit);
-        picture->ResizeTo(*scaled);
-        picture = std::move(scaled);
-    }
-    return picture.release();
+    TConvertedRows rows(Bitmap);
+    return PictureOfRows(rows.Source(), Limit);
 }
 
 void TTestPlug::SetBitmap(TBitmap* Bitmap) {

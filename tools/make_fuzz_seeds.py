@@ -214,6 +214,24 @@ def png_seeds(rng):
 
 # --- JPEG, through the cjpeg that scripts/setup built ---
 
+def repeat_scan(jpeg, scan, times):
+    """The file with its scan number `scan` (start-of-scan marker up to the next one) written
+    `times` times: entropy-coded data holds 0xFF only before 0x00 or a restart marker."""
+    starts = [i for i in range(2, len(jpeg) - 1) if jpeg[i] == 0xFF and jpeg[i + 1] == 0xDA]
+    end = jpeg.rindex(b"\xff\xd9")
+    a = starts[scan]
+    b = starts[scan + 1] if scan + 1 < len(starts) else end
+    return jpeg[:b] + jpeg[a:b] * (times - 1) + jpeg[b:]
+
+
+def every_coefficient_script(dc_steps):
+    """The DC in `dc_steps` successive-approximation steps, then each AC coefficient alone: a
+    legal progression of 63 + dc_steps scans (cjpeg takes up to 100)."""
+    lines = ["0: 0 0 0 %d;" % (dc_steps - 1)]
+    lines += ["0: 0 0 %d %d;" % (al + 1, al) for al in range(dc_steps - 2, -1, -1)]
+    lines += ["0: %d %d 0 0;" % (k, k) for k in range(1, 64)]
+    return "\n".join(lines) + "\n"
+
 def jpeg_seeds(cjpeg, rng):
     if not cjpeg or not os.path.exists(cjpeg):
         print("make_fuzz_seeds: no cjpeg, JPEG seeds skipped", file=sys.stderr)
@@ -246,6 +264,20 @@ def jpeg_seeds(cjpeg, rng):
         r = subprocess.run([cjpeg, "-grayscale", pgm], capture_output=True, env=env)
         if r.returncode == 0 and r.stdout:
             out.append(("grayscale", r.stdout))
+        # Costly by their scans, not their size: a legal 74-scan progression, and a 2048 x 2048
+        # file (within the fuzz target's size) repeating one scan 3000 times.
+        script = os.path.join(tmp, "scans.txt")
+        with open(script, "w") as f:
+            f.write(every_coefficient_script(11))
+        r = subprocess.run([cjpeg, "-arithmetic", "-scans", script, pgm], capture_output=True, env=env)
+        if r.returncode == 0 and r.stdout:
+            out.append(("scans-74", r.stdout))
+        big = os.path.join(tmp, "big.pgm")
+        with open(big, "wb") as f:
+            f.write(b"P5\n2048 2048\n255\n" + bytes((x // 64 * 16 + y // 128 * 8) & 255 for y in range(2048) for x in range(2048)))
+        r = subprocess.run([cjpeg, "-progressive", "-arithmetic", big], capture_output=True, env=env)
+        if r.returncode == 0 and r.stdout:
+            out.append(("repeat-scan-3000", repeat_scan(r.stdout, 1, 3000)))
     return out
 
 

@@ -22,6 +22,17 @@ struct TConstRows24 {
     std::ptrdiff_t Stride = 0;
 };
 
+// Rows made on demand, for a source that does not hold 24-bit rows (another pixel format, say):
+// Row(Context, Y) gives row Y from the top, Width x 3 bytes, and the two rows it gave last stay
+// valid. Rows are asked for from the top down: for each target row its upper neighbour, then
+// its lower one (the same row or the next).
+struct TRowSource24 {
+    int Width = 0;
+    int Height = 0;
+    const uint8_t* (*Row)(void* Context, int Y) = nullptr;
+    void* Context = nullptr;
+};
+
 // Step of the source position per target pixel, in 1/32768 pixel:
 // ((Source - 1) x 32768) div Target; 0 when either size is below 1.
 int64_t BilinearStep(int Source, int Target);
@@ -31,5 +42,7 @@ int64_t BilinearStep(int Source, int Target);
 // neighbouring source pixels with 15-bit weights and is truncated. A source one pixel wide is
 // scaled by nearest neighbour. Nothing happens when either block is empty.
 void ResizeBilinear(const TConstRows24& Source, const TRows24& Target);
+// The same from rows made on demand.
+void ResizeBilinear(const TRowSource24& Source, const TRows24& Target);
 
 }  // namespace pixtone

@@ -27,6 +27,7 @@ void BoundedFree(png_structp, png_voidp P) { std::free(P); }
 struct TCodecState {
     TPngSource* Source;
     TPngSink* Sink;
+    TPngTarget* Target;
     png_structp Png;
     png_infop Info;
     TPngStatus Status;
@@ -35,7 +36,7 @@ struct TCodecState {
     // Decoding.
     png_uint_32 Width, Height;
     int BitDepth, ColorType, Interlace, Channels;
-    unsigned char* Buffer;
+    unsigned char* Buffer;  // a row at a time, or an interlaced picture whole
     png_bytep* Rows;
     // Encoding.
     const unsigned char* InPixels;
@@ -71,18 +72,32 @@ void OnWrite(png_structp Png, png_bytep Data, size_t Count) {
 
 void OnFlush(png_structp) {}
 
-// Decodes into S->Buffer (malloc'ed, rows of Width x Channels bytes). No C++ objects here.
+// The info struct for S->Png as made; false (out of memory) when either is missing.
+bool HasStructs(TCodecState* S) {
+    if (S->Png != nullptr) S->Info = png_create_info_struct(S->Png);
+    if (S->Info != nullptr) return true;
+    S->Status = TPngStatus::OutOfMemory;
+    return false;
+}
+
+// A decoded row of Channels bytes a pixel into the target's row Y (and its alpha row).
+void Deliver(TCodecState* S, const unsigned char* Src, png_uint_32 Y) {
+    unsigned char* dst = S->Target->Row(Y);
+    if (S->Channels == 3) {
+        std::memcpy(dst, Src, size_t(S->Width) * 3);
+        return;
+    }
+    unsigned char* a = S->Target->AlphaRow(Y);
+    for (png_uint_32 x = 0; x < S->Width; ++x, Src += 4, dst += 3) {
+        std::memcpy(dst, Src, 3);
+        a[x] = Src[3];
+    }
+}
+
+// Decodes into S->Target, through S->Buffer (malloc'ed). No C++ objects here.
 void DecodeCore(TCodecState* S) {
     S->Png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, S, OnError, OnWarning, nullptr, BoundedAlloc, BoundedFree);
-    if (S->Png == nullptr) {
-        S->Status = TPngStatus::OutOfMemory;
-        return;
-    }
-    S->Info = png_create_info_struct(S->Png);
-    if (S->Info == nullptr) {
-        S->Status = TPngStatus::OutOfMemory;
-        return;
-    }
+    if (!HasStructs(S)) return;
     if (setjmp(png_jmpbuf(S->Png))) {
         if (S->Status == TPngStatus::Ok) S->Status = TPngStatus::Invalid;
         return;
@@ -121,7 +136,27 @@ void DecodeCore(TCodecState* S) {
         StoreMessage(S, "unexpected PNG pixel layout");
         return;
     }
-    // Both factors are bounded above, so the product fits in 64 bits and, checked, in size_t.
+    const TPngHeader header{S->Width, S->Height, uint8_t(S->BitDepth), uint8_t(S->ColorType), uint8_t(S->Interlace)};
+    if (!S->Target->Start(header, alpha)) {
+        S->Status = TPngStatus::OutOfMemory;
+        return;
+    }
+    if (S->Interlace == PNG_INTERLACE_NONE) {
+        // Rows without alpha go straight into the target; the others through one row.
+        S->Buffer = alpha ? static_cast<unsigned char*>(std::malloc(rowBytes)) : nullptr;
+        if (alpha && S->Buffer == nullptr) {
+            S->Status = TPngStatus::OutOfMemory;
+            return;
+        }
+        for (png_uint_32 y = 0; y < S->Height; ++y) {
+            png_read_row(S->Png, alpha ? S->Buffer : S->Target->Row(y), nullptr);
+            if (alpha) Deliver(S, S->Buffer, y);
+        }
+        png_read_end(S->Png, nullptr);
+        return;
+    }
+    // The passes of an interlaced picture each fill in rows of the whole. Both factors are
+    // bounded above, so the product fits in 64 bits and, checked, in size_t.
     const uint64_t total = uint64_t(rowBytes) * S->Height;
     if (total > SIZE_MAX / 2) {
         S->Status = TPngStatus::TooLarge;
@@ -136,20 +171,13 @@ void DecodeCore(TCodecState* S) {
     for (png_uint_32 y = 0; y < S->Height; ++y) S->Rows[y] = S->Buffer + size_t(y) * rowBytes;
     png_read_image(S->Png, S->Rows);
     png_read_end(S->Png, nullptr);
+    for (png_uint_32 y = 0; y < S->Height; ++y) Deliver(S, S->Rows[y], y);
 }
 
 // Writes S->InPixels (and S->InAlpha) as a PNG. Rows is a malloc'ed scratch row for RGBA.
 void EncodeCore(TCodecState* S) {
     S->Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, S, OnError, OnWarning);
-    if (S->Png == nullptr) {
-        S->Status = TPngStatus::OutOfMemory;
-        return;
-    }
-    S->Info = png_create_info_struct(S->Png);
-    if (S->Info == nullptr) {
-        S->Status = TPngStatus::OutOfMemory;
-        return;
-    }
+    if (!HasStructs(S)) return;
     if (setjmp(png_jmpbuf(S->Png))) {
         if (S->Status == TPngStatus::Ok) S->Status = TPngStatus::Invalid;
         return;
@@ -223,37 +251,40 @@ const char* PngStatusText(TPngStatus Status) {
     return "PNG error";
 }
 
-TPngResult DecodePng(TPngSource& Source, TPngPixels& Out, int64_t MaxPixels) {
+TPngResult DecodePng(TPngSource& Source, TPngTarget& Target, int64_t MaxPixels) {
     TCodecState s{};
     s.Source = &Source;
+    s.Target = &Target;
     s.Status = TPngStatus::Ok;
     s.MaxPixels = MaxPixels < PngMaxPixels ? MaxPixels : PngMaxPixels;
     DecodeCore(&s);
     png_destroy_read_struct(s.Png ? &s.Png : nullptr, s.Info ? &s.Info : nullptr, nullptr);
     std::free(s.Rows);
-    TPngResult result = ResultOf(s);
-    if (result) {
-        try {
-            TPngPixels decoded;
-            decoded.Header = {s.Width, s.Height, uint8_t(s.BitDepth), uint8_t(s.ColorType), uint8_t(s.Interlace)};
-            const size_t count = size_t(s.Width) * s.Height;
-            decoded.Pixels.resize(count * 3);
-            if (s.Channels == 4) {
-                decoded.Alpha.resize(count);
-                for (size_t i = 0; i < count; ++i) {
-                    std::memcpy(&decoded.Pixels[i * 3], s.Buffer + i * 4, 3);
-                    decoded.Alpha[i] = s.Buffer[i * 4 + 3];
-                }
-            } else {
-                std::memcpy(decoded.Pixels.data(), s.Buffer, count * 3);
-            }
-            Out = std::move(decoded);
-        } catch (const std::bad_alloc&) {
-            result.Status = TPngStatus::OutOfMemory;
-            result.Message = PngStatusText(result.Status);
-        }
-    }
     std::free(s.Buffer);
+    return ResultOf(s);
+}
+
+TPngResult DecodePng(TPngSource& Source, TPngPixels& Out, int64_t MaxPixels) {
+    // Rows into a picture of its own, handed over when the whole of it is decoded.
+    class TPixelsTarget final : public TPngTarget {
+    public:
+        bool Start(const TPngHeader& Header, bool Alpha) noexcept override {
+            try {
+                const size_t count = size_t(Header.Width) * Header.Height;
+                Pixels.Header = Header;
+                Pixels.Pixels.resize(count * 3);
+                if (Alpha) Pixels.Alpha.resize(count);
+                return true;
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        uint8_t* Row(uint32_t Y) noexcept override { return Pixels.Pixels.data() + size_t(Y) * Pixels.Header.Width * 3; }
+        uint8_t* AlphaRow(uint32_t Y) noexcept override { return Pixels.Alpha.data() + size_t(Y) * Pixels.Header.Width; }
+        TPngPixels Pixels;
+    } target;
+    const TPngResult result = DecodePng(Source, target, MaxPixels);
+    if (result) Out = std::move(target.Pixels);
     return result;
 }
 

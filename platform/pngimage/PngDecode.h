@@ -91,8 +91,26 @@ public:
     std::vector<uint8_t> Bytes;
 };
 
+// Where a decode puts its rows, so that a caller can have them decoded straight into the
+// memory that keeps them. No call may throw.
+class TPngTarget {
+public:
+    // The header, once read and within the bounds, and whether alpha rows follow; false when
+    // no memory can be had for the picture.
+    virtual bool Start(const TPngHeader& Header, bool Alpha) noexcept = 0;
+    // Row Y from the top: Width x 3 bytes, blue, green, red; and its Width bytes of alpha.
+    virtual uint8_t* Row(uint32_t Y) noexcept = 0;
+    virtual uint8_t* AlphaRow(uint32_t Y) noexcept = 0;
+
+protected:
+    ~TPngTarget() = default;
+};
+
 // Reads one PNG datastream from Source (exactly up to its end chunk). Out changes only on success.
 TPngResult DecodePng(TPngSource& Source, TPngPixels& Out, int64_t MaxPixels = PngMaxPixels);
+// The same into Target; on failure its rows hold whatever was decoded so far. Rows arrive one
+// at a time, except that an interlaced picture is put together whole first.
+TPngResult DecodePng(TPngSource& Source, TPngTarget& Target, int64_t MaxPixels = PngMaxPixels);
 
 // Writes In as an 8-bit truecolour PNG, with an alpha channel when In has one. The header's
 // width and height say the size; bit depth and colour type are not looked at.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 constinit const TGraphicClassInfo TPNGObject::ClassInfo{"TPNGObject", &TGraphic::ClassInfo, &NewGraphic<TPNGObject>};
 
@@ -95,17 +96,33 @@ uint8_t* TPNGObject::AlphaScanline(int Y) {
 }
 
 void TPNGObject::LoadFromStream(TStream* Stream) {
+    // The rows go straight into the padded rows the picture keeps.
+    class TPaddedTarget final : public pixtone::TPngTarget {
+    public:
+        bool Start(const pixtone::TPngHeader& AHeader, bool Alpha) noexcept override {
+            try {
+                Header = AHeader;
+                Stride = (size_t(Header.Width) * 3 + 3) & ~size_t(3);
+                Bits.assign(Stride * Header.Height, 0);
+                if (Alpha) Alpha_.resize(size_t(Header.Width) * Header.Height);
+                return true;
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        uint8_t* Row(uint32_t Y) noexcept override { return Bits.data() + Stride * Y; }
+        uint8_t* AlphaRow(uint32_t Y) noexcept override { return Alpha_.data() + size_t(Header.Width) * Y; }
+
+        pixtone::TPngHeader Header;
+        size_t Stride = 0;
+        std::vector<uint8_t> Bits, Alpha_;
+    } Target;
     TStreamPngSource Source(Stream);
-    pixtone::TPngPixels Pixels;
-    const pixtone::TPngResult R = pixtone::DecodePng(Source, Pixels);
+    const pixtone::TPngResult R = pixtone::DecodePng(Source, Target);
     if (!R) throw EInvalidGraphic(Format("PNG error: %s", R.Message));
-    const size_t W = Pixels.Header.Width, H = Pixels.Header.Height;
-    const size_t Stride = (W * 3 + 3) & ~size_t(3);
-    std::vector<uint8_t> Bits(Stride * H, 0);
-    for (size_t Y = 0; Y < H; ++Y) std::memcpy(Bits.data() + Stride * Y, Pixels.Row(uint32_t(Y)), W * 3);
-    FHeader = Pixels.Header;
-    FBits = std::move(Bits);
-    FAlpha = std::move(Pixels.Alpha);
+    FHeader = Target.Header;
+    FBits = std::move(Target.Bits);
+    FAlpha = std::move(Target.Alpha_);
     Changed(this);
 }
 

@@ -20,6 +20,9 @@ public:
     void Assign(TPersistent* Source) override;
     // The file holds one channel.
     bool Grayscale() const { return FGrayscale; }
+    // Row Y from the top: Width x 3 bytes, blue, green, red. Outside 0..Height-1:
+    // EInvalidGraphicOperation "Scan line index out of range".
+    const uint8_t* Scanline(int Y) const;
 
     // The rest of the stream is the file; it is decoded at once. A broken, truncated or too
     // large file raises EInvalidGraphic and leaves the picture as it was.

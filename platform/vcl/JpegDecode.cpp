@@ -28,11 +28,12 @@ struct TDecodeState {
     int64_t MaxPixels;
     bool HeaderOnly;
     jpeg_decompress_struct Info;
+    jpeg_progress_mgr Progress;
     bool Created;
     uint32_t Width, Height;
     bool Grayscale;
-    unsigned char* Buffer;  // Height rows of Width x 3 bytes
-    unsigned char* Row;     // one decoded row of a four-channel file
+    TJpegTarget* Target;
+    unsigned char* Row;  // one decoded row of a four-channel file
 };
 
 void OnErrorExit(j_common_ptr Info) {
@@ -42,13 +43,23 @@ void OnErrorExit(j_common_ptr Info) {
     std::longjmp(s->Jump, 1);
 }
 
-// Warnings are quiet, except the one for data that ends early: libjpeg would pad such a
-// file with grey and call it decoded.
+// Warnings are quiet, except two: data that ends early, which libjpeg would pad with grey and
+// call decoded, and scans out of order, which let a small file repeat one scan thousands of
+// times.
 void OnEmitMessage(j_common_ptr Info, int Level) {
     if (Level < 0) {
-        if (Info->err->msg_code == JWRN_JPEG_EOF) OnErrorExit(Info);
+        if (Info->err->msg_code == JWRN_JPEG_EOF || Info->err->msg_code == JWRN_BOGUS_PROGRESSION) OnErrorExit(Info);
         Info->err->num_warnings++;
     }
+}
+
+// Called as libjpeg reads the scans.
+void OnProgress(j_common_ptr Info) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(Info);
+    if (d->input_scan_number <= JpegMaxScans) return;
+    auto* s = reinterpret_cast<TDecodeState*>(Info->err);
+    std::snprintf(s->Message, sizeof(s->Message), "JPEG file has more than %d scans", JpegMaxScans);
+    OnErrorExit(Info);
 }
 
 void OnOutputMessage(j_common_ptr) {}
@@ -71,6 +82,8 @@ void DecodeCore(TDecodeState* S) {
     if (setjmp(S->Jump)) return;
     jpeg_create_decompress(&S->Info);
     S->Created = true;
+    S->Progress.progress_monitor = OnProgress;
+    S->Info.progress = &S->Progress;
     S->Info.mem->max_memory_to_use = kMaxWorkingMemory;
     jpeg_mem_src(&S->Info, S->Data, S->Size);
     jpeg_read_header(&S->Info, TRUE);
@@ -99,15 +112,13 @@ void DecodeCore(TDecodeState* S) {
         S->Status = TJpegStatus::Invalid;
         return;
     }
-    const size_t rowBytes = size_t(S->Width) * 3;
-    S->Buffer = static_cast<unsigned char*>(std::malloc(rowBytes * S->Height));
     if (cmyk) S->Row = static_cast<unsigned char*>(std::malloc(size_t(S->Width) * 4));
-    if (S->Buffer == nullptr || (cmyk && S->Row == nullptr)) {
+    if ((cmyk && S->Row == nullptr) || !S->Target->Start(S->Width, S->Height, S->Grayscale)) {
         S->Status = TJpegStatus::OutOfMemory;
         return;
     }
     while (S->Info.output_scanline < S->Height) {
-        unsigned char* dst = S->Buffer + size_t(S->Info.output_scanline) * rowBytes;
+        unsigned char* dst = S->Target->Row(S->Info.output_scanline);
         JSAMPROW row = cmyk ? S->Row : dst;
         if (jpeg_read_scanlines(&S->Info, &row, 1) != 1) {
             S->Status = TJpegStatus::Invalid;
@@ -128,15 +139,35 @@ TJpegResult Run(TDecodeState& S) {
     return r;
 }
 
-void Prepare(TDecodeState& S, const void* Data, size_t Size, int64_t MaxPixels, bool HeaderOnly) {
+void Prepare(TDecodeState& S, const void* Data, size_t Size, int64_t MaxPixels, TJpegTarget* Target) {
     std::memset(&S, 0, sizeof(S));
     S.Status = TJpegStatus::Ok;
     S.Data = static_cast<const unsigned char*>(Data);
     // libjpeg takes an unsigned long; a larger block cannot be a picture within the bound.
     S.Size = static_cast<unsigned long>(Size <= 0x7FFFFFFFu ? Size : 0x7FFFFFFFu);
     S.MaxPixels = MaxPixels < JpegMaxPixels ? MaxPixels : JpegMaxPixels;
-    S.HeaderOnly = HeaderOnly;
+    S.HeaderOnly = Target == nullptr;
+    S.Target = Target;
 }
+
+// Rows into a vector of its own, handed over when the whole picture is decoded.
+class TPixelsTarget final : public TJpegTarget {
+public:
+    bool Start(uint32_t Width, uint32_t Height, bool Grayscale) noexcept override {
+        try {
+            Pixels.Width = Width;
+            Pixels.Height = Height;
+            Pixels.Grayscale = Grayscale;
+            Pixels.Pixels.resize(size_t(Width) * 3 * Height);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    uint8_t* Row(uint32_t Y) noexcept override { return Pixels.Pixels.data() + size_t(Y) * Pixels.Width * 3; }
+
+    TJpegPixels Pixels;
+};
 
 }  // namespace
 
@@ -153,7 +184,7 @@ const char* JpegStatusText(TJpegStatus Status) {
 
 TJpegResult ReadJpegSize(const void* Data, size_t Size, uint32_t& Width, uint32_t& Height) {
     TDecodeState s;
-    Prepare(s, Data, Size, JpegMaxPixels, true);
+    Prepare(s, Data, Size, JpegMaxPixels, nullptr);
     TJpegResult r = Run(s);
     if (r) {
         Width = s.Width;
@@ -162,24 +193,16 @@ TJpegResult ReadJpegSize(const void* Data, size_t Size, uint32_t& Width, uint32_
     return r;
 }
 
-TJpegResult DecodeJpeg(const void* Data, size_t Size, TJpegPixels& Out, int64_t MaxPixels) {
+TJpegResult DecodeJpeg(const void* Data, size_t Size, TJpegTarget& Target, int64_t MaxPixels) {
     TDecodeState s;
-    Prepare(s, Data, Size, MaxPixels, false);
-    TJpegResult r = Run(s);
-    if (r) {
-        try {
-            TJpegPixels decoded;
-            decoded.Width = s.Width;
-            decoded.Height = s.Height;
-            decoded.Grayscale = s.Grayscale;
-            decoded.Pixels.assign(s.Buffer, s.Buffer + size_t(s.Width) * 3 * s.Height);
-            Out = std::move(decoded);
-        } catch (const std::bad_alloc&) {
-            r.Status = TJpegStatus::OutOfMemory;
-            r.Message = JpegStatusText(r.Status);
-        }
-    }
-    std::free(s.Buffer);
+    Prepare(s, Data, Size, MaxPixels, &Target);
+    return Run(s);
+}
+
+TJpegResult DecodeJpeg(const void* Data, size_t Size, TJpegPixels& Out, int64_t MaxPixels) {
+    TPixelsTarget target;
+    TJpegResult r = DecodeJpeg(Data, Size, target, MaxPixels);
+    if (r) Out = std::move(target.Pixels);
     return r;
 }
 

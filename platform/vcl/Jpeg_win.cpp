@@ -1,6 +1,7 @@
 #include "platform/vcl/Jpeg.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/vcl/JpegDecode.h"
 
@@ -12,6 +13,29 @@ namespace {
 constexpr int64_t kMaxJpegFileBytes = int64_t(256) << 20;
 
 int RowBytes24(int Width) { return (Width * 3 + 3) & ~3; }
+
+// The decoded rows go straight into the padded rows the picture keeps.
+class TPaddedTarget final : public pixtone::TJpegTarget {
+public:
+    bool Start(uint32_t Width, uint32_t Height, bool Grayscale) noexcept override {
+        try {
+            W = static_cast<int>(Width);
+            H = static_cast<int>(Height);
+            Gray = Grayscale;
+            Stride = static_cast<size_t>(RowBytes24(W));
+            Bits.assign(Stride * Height, 0);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    uint8_t* Row(uint32_t Y) noexcept override { return Bits.data() + Stride * Y; }
+
+    std::vector<uint8_t> Bits;
+    size_t Stride = 0;
+    int W = 0, H = 0;
+    bool Gray = false;
+};
 
 }  // namespace
 
@@ -35,20 +59,21 @@ void TJPEGImage::Assign(TPersistent* Source) {
     }
 }
 
+const uint8_t* TJPEGImage::Scanline(int Y) const {
+    if (Y < 0 || Y >= FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
+    return FBits.data() + size_t(RowBytes24(FWidth)) * size_t(Y);
+}
+
 void TJPEGImage::LoadFromStream(TStream* Stream) {
     std::vector<uint8_t> Data = ReadGraphicData(Stream, kMaxJpegFileBytes, "JPEG image is too large");
-    pixtone::TJpegPixels Pixels;
-    const pixtone::TJpegResult R = pixtone::DecodeJpeg(Data.data(), Data.size(), Pixels);
+    TPaddedTarget Target;
+    const pixtone::TJpegResult R = pixtone::DecodeJpeg(Data.data(), Data.size(), Target);
     if (!R) throw EInvalidGraphic(Format("JPEG error: %s", R.Message));
-    const int W = static_cast<int>(Pixels.Width), H = static_cast<int>(Pixels.Height);
-    const size_t Stride = static_cast<size_t>(RowBytes24(W));
-    std::vector<uint8_t> Bits(Stride * static_cast<size_t>(H), 0);
-    for (int Y = 0; Y < H; ++Y) std::memcpy(Bits.data() + Stride * Y, Pixels.Row(static_cast<uint32_t>(Y)), size_t(W) * 3);
     FData = std::move(Data);
-    FBits = std::move(Bits);
-    FWidth = W;
-    FHeight = H;
-    FGrayscale = Pixels.Grayscale;
+    FBits = std::move(Target.Bits);
+    FWidth = Target.W;
+    FHeight = Target.H;
+    FGrayscale = Target.Gray;
     Changed(this);
 }
 

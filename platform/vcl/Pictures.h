@@ -14,6 +14,10 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
 
+namespace pixtone {
+class TByteSource;
+}
+
 class TGraphic;
 class TBitmap;
 class TCanvas;
@@ -193,6 +197,13 @@ private:
     void Clear();
     TImage CurrentImage() const;
     void FillFromHandle(HBITMAP Source, HPALETTE Palette);
+    // Takes Other's section, size, format and colours, giving it this one's section (the
+    // canvas must have let go of it).
+    void TakeImage(TBitmap& Other);
+    // A BMP file (or, Packed, a packed DIB) read straight into a new section, which replaces
+    // the pixels once the whole of it is read. False for an empty file; EInvalidGraphic for a
+    // broken one.
+    bool ReadImage(pixtone::TByteSource& Source, bool Packed);
 
     HBITMAP FHandle = nullptr;
     uint8_t* FBits = nullptr;

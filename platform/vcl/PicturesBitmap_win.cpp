@@ -285,6 +285,18 @@ TPixelFormat TBitmap::PixelFormat() const {
     }
 }
 
+void TBitmap::TakeImage(TBitmap& Other) {
+    std::swap(FHandle, Other.FHandle);
+    std::swap(FBits, Other.FBits);
+    std::swap(FPalette, Other.FPalette);
+    FWidth = Other.FWidth;
+    FHeight = Other.FHeight;
+    FBitCount = Other.FBitCount;
+    FRgb565 = Other.FRgb565;
+    FColorCount = Other.FColorCount;
+    FColors = Other.FColors;
+}
+
 void TBitmap::SetPixelFormat(TPixelFormat Value) {
     if (Value == TPixelFormat::pfCustom) throw EInvalidGraphic("Invalid pixel format");
     if (FHandle == nullptr) {
@@ -307,13 +319,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
         BitBlt(Dst.DC, 0, 0, FWidth, FHeight, Src.DC, 0, 0, SRCCOPY);
         GdiFlush();
     }
-    std::swap(FHandle, Converted.FHandle);
-    std::swap(FBits, Converted.FBits);
-    std::swap(FPalette, Converted.FPalette);
-    FBitCount = Converted.FBitCount;
-    FRgb565 = Converted.FRgb565;
-    FColorCount = Converted.FColorCount;
-    FColors = Converted.FColors;
+    TakeImage(Converted);
     FRequested = Value;
     SetPaletteModified(FBitCount <= 8);
     Changed(this);
@@ -499,21 +505,34 @@ void TBitmap::SetHandle(HBITMAP Value) {
     Changed(this);
 }
 
+bool TBitmap::ReadImage(pixtone::TByteSource& Source, bool Packed) {
+    struct TSectionStore final : pixtone::TBmpPixelStore {
+        TBitmap Loaded;
+        uint8_t* PixelsFor(const TBmpImage& Form) override {
+            TImage Target;
+            Target.Width = Form.Width;
+            Target.Height = Form.Height;
+            Target.BitCount = Form.BitCount;
+            Target.Rgb565 = Form.Rgb565;
+            Target.ColorCount = Form.BitCount <= 8 ? (1u << Form.BitCount) : 0;
+            Target.Colors = Form.Colors;
+            Loaded.SetImage(Target, nullptr);
+            return Loaded.FBits;
+        }
+    } Store;
+    TBmpImage Image;
+    const TBmpError E = Packed ? pixtone::ReadPackedDib(Source, Image, Store) : pixtone::ReadBmpFile(Source, Image, Store);
+    if (E == TBmpError::Empty && !Packed) return false;
+    if (E != TBmpError::None) throw EInvalidGraphic("Bitmap image is not valid");
+    FreeContext();
+    TakeImage(Store.Loaded);
+    FRequested = PixelFormat();
+    return true;
+}
+
 void TBitmap::LoadFromStream(TStream* Stream) {
     pixtone::TStreamSource Source(Stream);
-    TBmpImage Image;
-    const TBmpError E = pixtone::ReadBmpFile(Source, Image);
-    if (E == TBmpError::Empty) return;
-    if (E != TBmpError::None) throw EInvalidGraphic("Bitmap image is not valid");
-    TImage Target;
-    Target.Width = Image.Width;
-    Target.Height = Image.Height;
-    Target.BitCount = Image.BitCount;
-    Target.Rgb565 = Image.Rgb565;
-    Target.ColorCount = Image.BitCount <= 8 ? (1u << Image.BitCount) : 0;
-    Target.Colors = Image.Colors;
-    SetImage(Target, Image.Pixels.data());
-    Changed(this);
+    if (ReadImage(Source, false)) Changed(this);
 }
 
 void TBitmap::SaveToStream(TStream* Stream) {
@@ -542,16 +561,7 @@ void TBitmap::LoadFromClipboardFormat(uint16_t AFormat, HANDLE AData, HPALETTE A
     TGlobalLock Lock(static_cast<HGLOBAL>(AData));
     if (Lock.Data == nullptr) throw EInvalidGraphic("Bitmap image is not valid");
     pixtone::TMemorySource Source(Lock.Data, Lock.Size);
-    TBmpImage Image;
-    if (pixtone::ReadPackedDib(Source, Image) != TBmpError::None) throw EInvalidGraphic("Bitmap image is not valid");
-    TImage Target;
-    Target.Width = Image.Width;
-    Target.Height = Image.Height;
-    Target.BitCount = Image.BitCount;
-    Target.Rgb565 = Image.Rgb565;
-    Target.ColorCount = Image.BitCount <= 8 ? (1u << Image.BitCount) : 0;
-    Target.Colors = Image.Colors;
-    SetImage(Target, Image.Pixels.data());
+    ReadImage(Source, true);
     Changed(this);
 }
 

@@ -129,7 +129,7 @@ TBmpError ReadHeader(TByteSource& Source, THeader& H) {
 
 // Run-length data, bottom row first; the output count drives the loop, so runs that pass the end
 // of a row or of the picture are cut, and pixels the data skips stay at index 0.
-void DecodeRle(const std::vector<uint8_t>& Data, bool Rle4, TBmpImage& Image) {
+void DecodeRle(const std::vector<uint8_t>& Data, bool Rle4, const TBmpImage& Image, uint8_t* Bits) {
     const int64_t width = Image.Width;
     const int64_t height = Image.Height;
     const size_t n = Data.size();
@@ -138,7 +138,7 @@ void DecodeRle(const std::vector<uint8_t>& Data, bool Rle4, TBmpImage& Image) {
     size_t pos = 0;
     auto put = [&](uint8_t Index) {
         if (x < width && y < height) {
-            uint8_t* row = Image.Row(int32_t(y));
+            uint8_t* row = Bits + size_t(y) * Image.RowBytes();
             if (Rle4) {
                 uint8_t& b = row[x >> 1];
                 b = (x & 1) ? uint8_t((b & 0xF0) | (Index & 0x0F)) : uint8_t((b & 0x0F) | (Index << 4));
@@ -177,7 +177,8 @@ void DecodeRle(const std::vector<uint8_t>& Data, bool Rle4, TBmpImage& Image) {
     }
 }
 
-TBmpError ReadPixels(TByteSource& Source, const THeader& H, TBmpImage& Out) {
+// Into Out, which holds the colours; the pixels into Store's memory when there is one.
+TBmpError ReadPixels(TByteSource& Source, const THeader& H, TBmpImage& Out, TBmpPixelStore* Store) {
     const bool rle = H.Compression == BmpCompression::RLE8 || H.Compression == BmpCompression::RLE4;
     const int64_t storedRow = DIBRowBytes(H.Width, H.BitCount);
     const int64_t storedBytes = rle ? int64_t(H.SizeImage) : storedRow * H.Height;
@@ -188,6 +189,8 @@ TBmpError ReadPixels(TByteSource& Source, const THeader& H, TBmpImage& Out) {
     TBmpImage img;
     img.Width = int32_t(H.Width);
     img.Height = int32_t(H.Height);
+    img.ColorCount = Out.ColorCount;
+    img.Colors = Out.Colors;
 
     // Which of the DIB-section forms the stored pixels become.
     TMask masks[3];
@@ -211,17 +214,24 @@ TBmpError ReadPixels(TByteSource& Source, const THeader& H, TBmpImage& Out) {
     if (widen) img.BitCount = 32;
 
     const uint32_t outRow = img.RowBytes();
-    img.Pixels.assign(size_t(outRow) * img.Height, 0);
+    uint8_t* bits = nullptr;
+    if (Store) {
+        bits = Store->PixelsFor(img);
+    } else {
+        img.Pixels.assign(size_t(outRow) * img.Height, 0);
+        bits = img.Pixels.data();
+    }
+    auto rowAt = [&](int64_t Y) { return bits + size_t(Y) * outRow; };
 
     if (rle) {
         std::vector<uint8_t> data(static_cast<size_t>(storedBytes));
         if (!Source.ReadExact(data.data(), data.size())) return TBmpError::Truncated;
-        DecodeRle(data, H.Compression == BmpCompression::RLE4, img);
+        DecodeRle(data, H.Compression == BmpCompression::RLE4, img, bits);
     } else if (!widen) {
         // Same layout as stored: rows go straight into place, turned round when top-down.
         for (int64_t i = 0; i < H.Height; ++i) {
             const int64_t y = H.TopDown ? H.Height - 1 - i : i;
-            if (!Source.ReadExact(img.Row(int32_t(y)), size_t(storedRow))) return TBmpError::Truncated;
+            if (!Source.ReadExact(rowAt(y), size_t(storedRow))) return TBmpError::Truncated;
         }
     } else {
         std::vector<uint8_t> row(static_cast<size_t>(storedRow));
@@ -229,7 +239,7 @@ TBmpError ReadPixels(TByteSource& Source, const THeader& H, TBmpImage& Out) {
         for (int64_t i = 0; i < H.Height; ++i) {
             if (!Source.ReadExact(row.data(), row.size())) return TBmpError::Truncated;
             const int64_t y = H.TopDown ? H.Height - 1 - i : i;
-            uint8_t* dst = img.Row(int32_t(y));
+            uint8_t* dst = rowAt(y);
             for (int64_t x = 0; x < H.Width; ++x, dst += 4) {
                 const uint8_t* p = row.data() + x * bytes;
                 const uint32_t pixel = bytes == 2 ? Le16(p) : Le32(p);
@@ -240,7 +250,7 @@ TBmpError ReadPixels(TByteSource& Source, const THeader& H, TBmpImage& Out) {
             }
         }
     }
-    Out = std::move(img);
+    Out = std::move(img);  // the colours it came with included
     return TBmpError::None;
 }
 
@@ -257,7 +267,7 @@ TBmpError ReadColors(TByteSource& Source, const THeader& H, TBmpImage& Out) {
     return TBmpError::None;
 }
 
-TBmpError ReadDib(TByteSource& Source, TBmpImage& Out, const TBmpFileHeader* File) {
+TBmpError ReadDib(TByteSource& Source, TBmpImage& Out, const TBmpFileHeader* File, TBmpPixelStore* Store) {
     THeader h;
     TBmpError e = ReadHeader(Source, h);
     if (e != TBmpError::None) return e;
@@ -270,12 +280,9 @@ TBmpError ReadDib(TByteSource& Source, TBmpImage& Out, const TBmpFileHeader* Fil
         if (gap < 0 || gap > BmpMaxGap) return TBmpError::Offset;
         if (!Source.Skip(gap)) return TBmpError::Truncated;
     }
-    TBmpImage img;
-    e = ReadPixels(Source, h, img);
+    e = ReadPixels(Source, h, colors, Store);
     if (e != TBmpError::None) return e;
-    img.ColorCount = colors.ColorCount;
-    img.Colors = colors.Colors;
-    Out = std::move(img);
+    Out = std::move(colors);
     return TBmpError::None;
 }
 
@@ -304,7 +311,9 @@ const char* BmpErrorText(TBmpError Error) {
     return "invalid bitmap";
 }
 
-TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out) {
+namespace {
+
+TBmpError ReadBmp(TByteSource& Source, TBmpImage& Out, TBmpPixelStore* Store) {
     uint8_t buf[14];
     const int64_t got = Source.Read(buf, sizeof(buf));
     if (got == 0) return TBmpError::Empty;
@@ -316,11 +325,19 @@ TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out) {
     file.Reserved2 = Le16(buf + 8);
     file.OffBits = Le32(buf + 10);
     if (file.Type != BmpSignature) return TBmpError::Signature;
-    const TBmpError e = ReadDib(Source, Out, &file);
+    const TBmpError e = ReadDib(Source, Out, &file, Store);
     return e == TBmpError::Empty ? TBmpError::Truncated : e;
 }
 
-TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out) { return ReadDib(Source, Out, nullptr); }
+}  // namespace
+
+TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out) { return ReadBmp(Source, Out, nullptr); }
+
+TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out, TBmpPixelStore& Store) { return ReadBmp(Source, Out, &Store); }
+
+TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out) { return ReadDib(Source, Out, nullptr, nullptr); }
+
+TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out, TBmpPixelStore& Store) { return ReadDib(Source, Out, nullptr, &Store); }
 
 std::vector<uint8_t> WriteBmpFile(const TBmpImage& Image) {
     const bool masks = Image.BitCount == 16 && Image.Rgb565;

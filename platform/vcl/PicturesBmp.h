@@ -103,11 +103,26 @@ struct TBmpImage {
     const uint8_t* Row(int32_t YFromBottom) const { return Pixels.data() + size_t(YFromBottom) * RowBytes(); }
 };
 
+// Where the pixels go when the caller keeps them elsewhere (a DIB section, say), so that they
+// are read straight into place: given the picture's form (everything but the pixels), memory
+// for its RowBytes() x Height bytes, zero-filled. It may throw; the read then ends with it.
+class TBmpPixelStore {
+public:
+    virtual uint8_t* PixelsFor(const TBmpImage& Form) = 0;
+
+protected:
+    ~TBmpPixelStore() = default;
+};
+
 // A BMP file from the source's position: file header, info header, masks, colours, pixels.
 // Reads exactly as far as the pixels end. Out changes only on success.
 TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out);
+// The same with the pixels in Store's memory (Out.Pixels stays empty); on failure that memory
+// holds whatever was read so far.
+TBmpError ReadBmpFile(TByteSource& Source, TBmpImage& Out, TBmpPixelStore& Store);
 // A packed DIB (the clipboard's CF_DIB block): info header, masks, colours, then the pixels.
 TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out);
+TBmpError ReadPackedDib(TByteSource& Source, TBmpImage& Out, TBmpPixelStore& Store);
 
 // A complete BMP file: 14-byte file header, 40-byte info header, the 5-6-5 masks for such a
 // picture, the full colour table for 1, 4 and 8 bits, then the rows bottom-up.

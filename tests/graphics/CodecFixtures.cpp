@@ -66,7 +66,8 @@ struct TJpegError {
 void JpegFail(j_common_ptr Info) { std::longjmp(reinterpret_cast<TJpegError*>(Info->err)->Jump, 1); }
 
 bool WriteJpegCore(uint32_t W, uint32_t H, TJpegKind Kind, const uint8_t* Samples, int Quality, bool Progressive,
-                   unsigned char** Out, unsigned long* OutSize) {
+                   unsigned char** Out, unsigned long* OutSize, const std::vector<TJpegScan>* Scans = nullptr,
+                   bool Arithmetic = false) {
     jpeg_compress_struct c;
     TJpegError err;
     c.err = jpeg_std_error(&err.Mgr);
@@ -84,6 +85,22 @@ bool WriteJpegCore(uint32_t W, uint32_t H, TJpegKind Kind, const uint8_t* Sample
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, Quality, TRUE);
     if (Progressive) jpeg_simple_progression(&c);
+    std::vector<jpeg_scan_info> script;
+    if (Scans) {
+        for (const TJpegScan& s : *Scans) {
+            jpeg_scan_info i{};
+            i.comps_in_scan = 1;
+            i.component_index[0] = 0;
+            i.Ss = s.Ss;
+            i.Se = s.Se;
+            i.Ah = s.Ah;
+            i.Al = s.Al;
+            script.push_back(i);
+        }
+        c.scan_info = script.data();
+        c.num_scans = static_cast<int>(script.size());
+    }
+    c.arith_code = Arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&c, TRUE);
     const size_t row = size_t(W) * c.input_components;
     while (c.next_scanline < H) {
@@ -150,6 +167,35 @@ std::vector<uint8_t> WriteJpeg(uint32_t Width, uint32_t Height, TJpegKind Kind, 
     std::vector<uint8_t> out;
     if (WriteJpegCore(Width, Height, Kind, Samples.data(), Quality, Progressive, &mem, &size)) out.assign(mem, mem + size);
     std::free(mem);
+    return out;
+}
+
+std::vector<uint8_t> WriteGreyJpegScans(uint32_t Width, uint32_t Height, const std::vector<uint8_t>& Samples,
+                                        const std::vector<TJpegScan>& Scans, bool Arithmetic) {
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    std::vector<uint8_t> out;
+    if (WriteJpegCore(Width, Height, TJpegKind::Gray, Samples.data(), 90, false, &mem, &size, &Scans, Arithmetic))
+        out.assign(mem, mem + size);
+    std::free(mem);
+    return out;
+}
+
+std::vector<uint8_t> JpegRepeatingScan(const std::vector<uint8_t>& File, int Scan, int Times) {
+    // Entropy-coded data holds 0xFF only before 0x00 (stuffing) or a restart marker.
+    std::vector<size_t> starts;
+    size_t end = File.size();
+    for (size_t i = 2; i + 1 < File.size(); ++i) {
+        if (File[i] != 0xFF) continue;
+        const uint8_t m = File[i + 1];
+        if (m == 0xDA) starts.push_back(i);
+        if (m == 0xD9) end = i;
+    }
+    if (Scan < 0 || size_t(Scan) >= starts.size()) return {};
+    const size_t from = starts[Scan], to = size_t(Scan) + 1 < starts.size() ? starts[Scan + 1] : end;
+    std::vector<uint8_t> out(File.begin(), File.begin() + to);
+    for (int k = 1; k < Times; ++k) out.insert(out.end(), File.begin() + from, File.begin() + to);
+    out.insert(out.end(), File.begin() + to, File.end());
     return out;
 }
 

@@ -43,6 +43,20 @@ enum class TJpegKind { Rgb, Gray, Cmyk };
 std::vector<uint8_t> WriteJpeg(uint32_t Width, uint32_t Height, TJpegKind Kind, const std::vector<uint8_t>& Samples,
                                int Quality = 95, bool Progressive = false);
 
+// One scan of a one-component progressive file: coefficients Ss..Se, bit positions Ah, Al.
+struct TJpegScan {
+    int Ss, Se, Ah, Al;
+};
+
+// A progressive grey JPEG with the scans given (libjpeg checks they form a legal progression),
+// arithmetic or Huffman coded.
+std::vector<uint8_t> WriteGreyJpegScans(uint32_t Width, uint32_t Height, const std::vector<uint8_t>& Samples,
+                                        const std::vector<TJpegScan>& Scans, bool Arithmetic);
+
+// File with its scan number Scan (from 0: the start-of-scan marker up to the next one, or to
+// the end marker) written Times times in a row.
+std::vector<uint8_t> JpegRepeatingScan(const std::vector<uint8_t>& File, int Scan, int Times);
+
 // Byte offset of the first SOF0/SOF2 marker's height field, or 0.
 size_t JpegSizeFieldOffset(const std::vector<uint8_t>& File);
 

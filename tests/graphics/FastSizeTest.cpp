@@ -1,6 +1,7 @@
 // The bilinear resize grid against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/fastdib/FastSize.h"
@@ -126,4 +127,49 @@ TEST(FastSizeGrid, SingleRowAndEmptyBlocksStayInBounds) {
     ResizeBilinear(TConstRows24{}, untouched.Rows());
     ResizeBilinear(src.ConstRows(), TRows24{untouched.Bytes.data(), 0, 2, untouched.Stride});
     for (uint8_t b : untouched.Bytes) EXPECT_EQ(b, 0xEE);
+}
+
+// Rows made on demand give the same pixels as rows in memory, asked for from the top down (a
+// target row's two neighbours, the upper first), with only the last two kept: the source here
+// reuses two buffers, so a row read after it was replaced shows.
+TEST(FastSizeGrid, RowsMadeOnDemandScaleAsRowsInMemory) {
+    struct TTwoRows {
+        TPicture24* Picture;
+        std::vector<uint8_t> Slot[2];
+        int Held[2] = {-1, -1};
+        int Next = 0;
+        std::vector<int> Asked;
+        static const uint8_t* Row(void* Context, int Y) {
+            auto* s = static_cast<TTwoRows*>(Context);
+            s->Asked.push_back(Y);
+            for (int k = 0; k < 2; ++k)
+                if (s->Held[k] == Y) {
+                    s->Next = 1 - k;
+                    return s->Slot[k].data();
+                }
+            const int k = s->Next;
+            s->Slot[k].assign(s->Picture->Px(0, Y), s->Picture->Px(0, Y) + s->Picture->Width * 3);
+            s->Held[k] = Y;
+            s->Next = 1 - k;
+            return s->Slot[k].data();
+        }
+    };
+    const struct {
+        int W, H, TW, TH;
+    } sizes[] = {{7, 1000, 7, 23}, {5, 40, 9, 39}, {1, 50, 3, 7}, {6, 3, 6, 3}, {4, 1, 4, 5}, {3, 12, 2, 24}};
+    for (const auto& z : sizes) {
+        SCOPED_TRACE(testing::Message() << z.W << " x " << z.H << " to " << z.TW << " x " << z.TH);
+        TPicture24 src(z.W, z.H, 1), inMemory(z.TW, z.TH, 1), onDemand(z.TW, z.TH, 1);
+        for (int y = 0; y < z.H; ++y)
+            for (int x = 0; x < z.W; ++x) src.Set(x, y, uint8_t(y * 7 + x), uint8_t(y * 3 ^ x * 40), uint8_t(255 - y));
+        ResizeBilinear(src.ConstRows(), inMemory.Rows());
+        TTwoRows rows{&src};
+        ResizeBilinear(TRowSource24{z.W, z.H, &TTwoRows::Row, &rows}, onDemand.Rows());
+        EXPECT_EQ(onDemand.Bytes, inMemory.Bytes);
+        int lowest = 0;
+        for (size_t i = 0; i < rows.Asked.size(); ++i) {
+            EXPECT_GE(rows.Asked[i], lowest) << "ask " << i;
+            if (i % 2 == 1 || z.W == 1) lowest = std::max(lowest, rows.Asked[i] - 1);
+        }
+    }
 }

@@ -122,3 +122,70 @@ TEST(JpegCodec, MutatedFilesAreHandledCleanly) {
         }
     }
 }
+
+namespace {
+
+using codecfix::TJpegScan;
+
+// DC first, then each AC coefficient alone, every one in Steps successive-approximation steps
+// (the first at bit Steps - 1): a legal progression of 64 x Steps scans.
+std::vector<TJpegScan> EveryCoefficientInSteps(int Steps) {
+    std::vector<TJpegScan> scans;
+    for (int k = 0; k < 64; ++k) {
+        scans.push_back({k, k, 0, Steps - 1});
+        for (int al = Steps - 2; al >= 0; --al) scans.push_back({k, k, al + 1, al});
+    }
+    return scans;
+}
+
+}  // namespace
+
+// A progressive file costs a pass over every block per scan: the number of scans is bounded,
+// and a scan that repeats an earlier one (how a small file asks for thousands) is refused.
+TEST(JpegCodec, ScansAreBoundedInNumberAndOrder) {
+    std::vector<uint8_t> grey(32 * 32);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = uint8_t(40 + (i % 32) * 4);
+    std::vector<TJpegScan> dcInTwo = EveryCoefficientInSteps(1);
+    dcInTwo[0].Al = 1;
+    dcInTwo.insert(dcInTwo.begin() + 1, TJpegScan{0, 0, 1, 0});
+    // A picture large enough that each extra scan would cost, in the usual six scans of a grey
+    // file; its second scan (AC 1 to 5, from bit 2) repeated is out of order.
+    const std::vector<uint8_t> big(2048 * 2048, 128);
+    const std::vector<TJpegScan> usual = {{0, 0, 0, 1}, {1, 5, 0, 2}, {6, 63, 0, 2}, {1, 63, 2, 1}, {0, 0, 1, 0}, {1, 63, 1, 0}};
+    const std::vector<uint8_t> bigFile = codecfix::WriteGreyJpegScans(2048, 2048, big, usual, true);
+
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> File;
+        bool Decodes;
+    } cases[] = {
+        {"arithmetic, 64 scans", codecfix::WriteGreyJpegScans(32, 32, grey, EveryCoefficientInSteps(1), true), true},
+        {"Huffman, 64 scans", codecfix::WriteGreyJpegScans(32, 32, grey, EveryCoefficientInSteps(1), false), true},
+        {"65 scans, the DC in two steps", codecfix::WriteGreyJpegScans(32, 32, grey, dcInTwo, true), false},
+        {"704 scans, every coefficient in eleven steps",
+         codecfix::WriteGreyJpegScans(32, 32, grey, EveryCoefficientInSteps(11), true), false},
+        {"one AC scan of 2048 x 2048 written 3000 times", codecfix::JpegRepeatingScan(bigFile, 1, 3000), false},
+        {"one AC scan written twice", codecfix::JpegRepeatingScan(bigFile, 1, 2), false},
+        {"the last scan, complete in itself, written 100 times",
+         codecfix::JpegRepeatingScan(codecfix::WriteGreyJpegScans(32, 32, grey, EveryCoefficientInSteps(1), true), 63, 100), false},
+    };
+    ASSERT_EQ(dcInTwo.size(), size_t(JpegMaxScans) + 1);
+    TJpegPixels p;
+    ASSERT_TRUE(DecodeJpeg(bigFile.data(), bigFile.size(), p));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_FALSE(c.File.empty());
+        TJpegPixels p;
+        const TJpegResult r = DecodeJpeg(c.File.data(), c.File.size(), p);
+        if (c.Decodes) {
+            ASSERT_TRUE(r) << r.Message;
+            ASSERT_EQ(p.Width, 32u);
+            ExpectNear(p.Row(9) + 20 * 3, 120, 120, 120);
+        } else {
+            EXPECT_EQ(r.Status, TJpegStatus::Invalid);
+            EXPECT_TRUE(r.Message.find("scans") != std::string::npos || r.Message.find("progression") != std::string::npos)
+                << r.Message;
+            EXPECT_TRUE(p.Pixels.empty());
+        }
+    }
+}

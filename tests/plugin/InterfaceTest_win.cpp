@@ -5,13 +5,16 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/QuickPopup.h"
 #include "editor/SynthForm.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/fastdib/FastSize.h"
 #include "platform/vcl/Pictures.h"
 #include "tests/common/TestPaths.h"
+#include "tests/graphics/CodecFixtures.h"
 #include "tests/plugin/PlugTestSupport.h"
 
 namespace {
@@ -338,35 +341,66 @@ TEST(Picture, SwapRulesForHeights) {
     }
 }
 
+// What the played picture of a bitmap is: a 24-bit copy of the whole, scaled to Limit rows when
+// it has more.
+std::vector<uint32_t> ExpectedPicture(TBitmap* Source, int Limit, int& Rows) {
+    TBitmap copy;
+    copy.Assign(Source);
+    copy.SetPixelFormat(TPixelFormat::pf24bit);
+    const int w = copy.Width(), h = copy.Height();
+    Rows = h > Limit ? Limit : h;
+    const pixtone::TConstRows24 whole{static_cast<const uint8_t*>(copy.ScanLine(0)), w, h, -static_cast<std::ptrdiff_t>(copy.RowBytes())};
+    std::vector<uint8_t> scaled(static_cast<size_t>(w) * 3 * Rows);
+    if (h > Limit) pixtone::ResizeBilinear(whole, pixtone::TRows24{scaled.data(), w, Rows, w * 3});
+    else
+        for (int y = 0; y < h; ++y) std::memcpy(&scaled[static_cast<size_t>(y) * w * 3], whole.Bits + y * whole.Stride, static_cast<size_t>(w) * 3);
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < scaled.size(); i += 3) out.push_back(scaled[i] | scaled[i + 1] << 8 | static_cast<uint32_t>(scaled[i + 2]) << 16);
+    return out;
+}
+
+std::vector<uint32_t> PlayedPicture(const TTestPlug& P) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < P.PicturePixels.Height; ++y)
+        for (int x = 0; x < P.PicturePixels.Width; ++x) out.push_back(PicturePixel(P, x, y));
+    return out;
+}
+
 TEST(Picture, EveryBitmapFormatGivesItsPixels) {
-    // 24 and 32 bits are read in place, other formats through a converted copy: the same pixels
-    // either way (the fourth byte of 32 bits plays no part).
+    // 24 bits are read in place, other formats converted a row at a time (the fourth byte of 32
+    // bits plays no part), kept or scaled: the pixels of a 24-bit copy of the whole either way.
     THost host;
     TInstance a(host, 3);
     TTestPlug& p = a.Plug();
-    p.MaxHeight = 999;
-    for (TPixelFormat format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pf16bit}) {
-        TBitmap* b = MakeBitmap(37, 9, Gradient);
-        b->SetPixelFormat(format);
-        if (format == TPixelFormat::pf32bit)
-            for (int y = 0; y < 9; ++y)
-                for (int x = 0; x < 37; ++x) static_cast<uint8_t*>(b->ScanLine(y))[4 * x + 3] = 0xAB;
-        TBitmap expected;
-        expected.Assign(b);
-        expected.SetPixelFormat(TPixelFormat::pf24bit);
-        p.SetBitmap(b);
-        FreeObject(b);
-        ASSERT_EQ(p.PicturePixels.Width, 37);
-        ASSERT_EQ(p.PicturePixels.Height, 9);
-        for (int y = 0; y < 9; ++y) {
-            const auto* row = static_cast<const uint8_t*>(expected.ScanLine(y));
-            for (int x = 0; x < 37; ++x) {
-                const uint32_t want = row[3 * x] | row[3 * x + 1] << 8 | static_cast<uint32_t>(row[3 * x + 2]) << 16;
-                ASSERT_EQ(PicturePixel(p, x, y), want) << static_cast<int>(format) << " at " << x << ", " << y;
-                if (format != TPixelFormat::pf16bit) { ASSERT_EQ(want, Gradient(x, y)); }
+    const TPixelFormat formats[] = {TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pf16bit, TPixelFormat::pf15bit,
+                                    TPixelFormat::pf8bit,  TPixelFormat::pf4bit,  TPixelFormat::pf1bit};
+    const struct {
+        int Height, MaxHeight;
+    } heights[] = {{9, 999}, {40, 7}, {1000, 23}, {25, 23}};
+    for (const auto& z : heights)
+        for (TPixelFormat format : formats) {
+            SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(format) << ", " << z.Height << " rows to " << z.MaxHeight);
+            TBitmap* b = MakeBitmap(37, z.Height, Gradient);
+            b->SetPixelFormat(format);
+            if (format == TPixelFormat::pf32bit)
+                for (int y = 0; y < z.Height; ++y)
+                    for (int x = 0; x < 37; ++x) static_cast<uint8_t*>(b->ScanLine(y))[4 * x + 3] = 0xAB;
+            int rows = 0;
+            const std::vector<uint32_t> expected = ExpectedPicture(b, z.MaxHeight, rows);
+            p.MaxHeight = z.MaxHeight;
+            p.SetBitmap(b);
+            FreeObject(b);
+            ASSERT_EQ(p.PicturePixels.Width, 37);
+            ASSERT_EQ(p.PicturePixels.Height, rows);
+            ASSERT_EQ(PlayedPicture(p), expected);
+            if (z.Height == 9 && (format == TPixelFormat::pf24bit || format == TPixelFormat::pf32bit)) {
+                EXPECT_EQ(PicturePixel(p, 36, 8), Gradient(36, 8));
             }
         }
-    }
+    p.MaxHeight = 999;
+    TBitmap* b = MakeBitmap(37, 9, Gradient);
+    p.SetBitmap(b);
+    FreeObject(b);
     // And back out: into a bitmap of the screen's format, of 24 bits, and of 16 bits (drawn).
     for (TPixelFormat format : {TPixelFormat::pfDevice, TPixelFormat::pf24bit, TPixelFormat::pf16bit}) {
         TBitmap out;
@@ -383,6 +417,55 @@ TEST(Picture, EveryBitmapFormatGivesItsPixels) {
             ASSERT_EQ(0, std::memcmp(out.ScanLine(y), drawn.ScanLine(y), static_cast<size_t>(37 * bytes))) << out.BitCount() << " row " << y;
         if (bytes >= 3) { EXPECT_EQ(static_cast<const uint8_t*>(out.ScanLine(4))[bytes * 5 + 2], Gradient(5, 4) >> 16); }
     }
+}
+
+// PNG and JPEG files are played from the graphic's own rows: the pixels of the bitmap the
+// graphic becomes, kept or scaled.
+TEST(Picture, PngAndJpegFilesPlayAsTheBitmapsTheyBecome) {
+    THost host;
+    TInstance a(host, 4);
+    const int w = 30, h = 40;
+    std::vector<uint8_t> rgb, rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t px[4] = {uint8_t(x * 8), uint8_t(y * 6), uint8_t(x * y), uint8_t(x * 17 + y)};
+            rgb.insert(rgb.end(), px, px + 3);
+            rgba.insert(rgba.end(), px, px + 4);
+        }
+    codecfix::TPngDesc plain{w, h, 2, 8, false, rgb, {}, {}};
+    codecfix::TPngDesc alpha{w, h, 6, 8, false, rgba, {}, {}};
+    codecfix::TPngDesc interlaced = alpha;
+    interlaced.Interlaced = true;
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> File;
+    } files[] = {{"plain.png", codecfix::WritePng(plain)},
+                 {"alpha.png", codecfix::WritePng(alpha)},
+                 {"interlaced.png", codecfix::WritePng(interlaced)},
+                 {"colour.jpg", codecfix::WriteJpeg(w, h, codecfix::TJpegKind::Rgb, rgb)}};
+    const std::string dir = testpaths::FromEnv("TEMP").empty() ? "." : testpaths::FromEnv("TEMP");
+    for (const auto& f : files)
+        for (int limit : {999, 7}) {
+            SCOPED_TRACE(testing::Message() << f.Name << " to " << limit << " rows");
+            ASSERT_FALSE(f.File.empty());
+            const std::string path = dir + "\\pixtone-test-" + f.Name;
+            HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD written = 0;
+            WriteFile(file, f.File.data(), static_cast<DWORD>(f.File.size()), &written, nullptr);
+            CloseHandle(file);
+            TPicture picture;
+            picture.LoadFromFile(path);
+            TBitmap bitmap;
+            bitmap.Assign(picture.Graphic());
+            int rows = 0;
+            const std::vector<uint32_t> expected = ExpectedPicture(&bitmap, limit, rows);
+            a.Plug().MaxHeight = limit;
+            a.Plug().LoadPictureFile(path);
+            DeleteFileA(path.c_str());
+            ASSERT_EQ(a.Plug().PicturePixels.Width, w);
+            ASSERT_EQ(a.Plug().PicturePixels.Height, rows);
+            EXPECT_EQ(PlayedPicture(a.Plug()), expected);
+        }
 }
 
 TEST(Picture, SwapEndsEveryVoiceInsideTheLockAndResizesTheEditor) {
@@ -422,23 +505,41 @@ TEST(Picture, FilesLoadOrLeaveEverythingAsItWas) {
     ASSERT_EQ(a.Plug().PicturePixels.Height, 23);
     const int width = a.Plug().PicturePixels.Width;
     EXPECT_GT(width, 200);
-    // An unknown extension and a broken bitmap change nothing.
+    // An unknown extension, a broken bitmap, PNG and JPEG files that are cut short, too low or
+    // too costly to decode change nothing.
     const std::string dir = testpaths::FromEnv("TEMP").empty() ? "." : testpaths::FromEnv("TEMP");
-    const std::string odd = dir + "\\pixtone-test.xyz", broken = dir + "\\pixtone-test.bmp";
+    const std::string odd = dir + "\\pixtone-test.xyz";
     CopyFileA(picture.c_str(), odd.c_str(), FALSE);
-    HANDLE h = CreateFileA(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(h, "BM\x10\0\0\0", 6, &written, nullptr);
-    CloseHandle(h);
+    std::vector<uint8_t> rgb(16 * 8 * 3, 90);
+    const std::vector<uint8_t> png = codecfix::WritePng({16, 8, 2, 8, false, rgb, {}, {}});
+    const std::vector<uint8_t> jpeg = codecfix::WriteJpeg(16, 8, codecfix::TJpegKind::Rgb, rgb);
+    std::vector<codecfix::TJpegScan> scans;  // DC in eleven steps, then each AC coefficient: over the bound
+    for (int al = 10; al >= 0; --al) scans.push_back({0, 0, al == 10 ? 0 : al + 1, al});
+    for (int k = 1; k < 64; ++k) scans.push_back({k, k, 0, 0});
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+    } bad[] = {{"broken.bmp", {'B', 'M', 0x10, 0, 0, 0}},
+               {"cut.png", std::vector<uint8_t>(png.begin(), png.end() - 20)},
+               {"two-rows.png", codecfix::WritePng({16, 2, 2, 8, false, std::vector<uint8_t>(16 * 2 * 3, 90), {}, {}})},
+               {"cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 30)},
+               {"scans.jpg", codecfix::WriteGreyJpegScans(16, 8, std::vector<uint8_t>(16 * 8, 90), scans, true)}};
+    std::vector<std::string> files = {odd};
+    for (const auto& b : bad) {
+        files.push_back(dir + "\\pixtone-test-" + b.Name);
+        HANDLE h = CreateFileA(files.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(h, b.Bytes.data(), static_cast<DWORD>(b.Bytes.size()), &written, nullptr);
+        CloseHandle(h);
+    }
     host.LockCount = 0;
-    for (const std::string& f : {odd, broken}) {
+    for (const std::string& f : files) {
         a.Plug().LoadPictureFile(f);
         EXPECT_EQ(a.Plug().PicturePixels.Width, width) << f;
         EXPECT_EQ(a.Plug().PicturePixels.Height, 23) << f;
+        DeleteFileA(f.c_str());
     }
     EXPECT_EQ(host.LockCount, 0);
-    DeleteFileA(odd.c_str());
-    DeleteFileA(broken.c_str());
 }
 
 }  // namespace
