@@ -34,6 +34,7 @@
 
 #include "host/HostCore.h"
 #include "host/Stress.h"
+#include "platform/rtl/ByteCursor.h"
 
 namespace pixhost {
 
@@ -511,7 +512,7 @@ struct TStressRun {
         if (s.Refs != 1) StressFail("saving a state left the stream's reference count at " + std::to_string(s.Refs));
         const std::vector<uint8_t>& b = s.Data;
         if (b.size() < 68) StressFail("a saved state of " + std::to_string(b.size()) + " bytes");
-        const uint32_t n = uint32_t(b[64]) | uint32_t(b[65]) << 8 | uint32_t(b[66]) << 16 | uint32_t(b[67]) << 24;
+        const uint32_t n = pixtone::Le32(b.data() + 64);
         if (b[0] || b[1] || b[2] || b[3] || n != b.size() - 68) StressFail("a saved state's head is wrong");
         return b;
     }
@@ -535,7 +536,7 @@ struct TStressRun {
         // A height limit lowered after the picture was set takes effect when the state is read:
         // the picture comes back scaled once, and from then on the state stays the same.
         const int32_t rows = PictureRowsOf(a.data() + 68, a.size() - 68, true);
-        const int32_t maxHeight = std::clamp<int32_t>(int32_t(a[60] | a[61] << 8 | a[62] << 16 | uint32_t(a[63]) << 24), 3, 999);
+        const int32_t maxHeight = std::clamp<int32_t>(int32_t(pixtone::Le32(a.data() + 60)), 3, 999);
         if (rows <= maxHeight)
             StressFail("state saved, loaded and saved again differs (" + std::to_string(a.size()) + " / " + std::to_string(b.size()) + " bytes)");
         LoadState(R, To, b, TStreamMode::Honest, 0);
@@ -544,14 +545,13 @@ struct TStressRun {
 
     // Rows a picture file can give (its header's height, at most 999); 999 when it can't be told.
     static int32_t PictureRowsOf(const uint8_t* B, size_t N, bool BmpOnly) {
-        auto le32 = [&](size_t At) { return int32_t(uint32_t(B[At]) | uint32_t(B[At + 1]) << 8 | uint32_t(B[At + 2]) << 16 | uint32_t(B[At + 3]) << 24); };
         if (!B || N == 0) return 0;
         int64_t rows = BmpOnly ? 0 : 999;
         if (N >= 26 && B[0] == 'B' && B[1] == 'M') {
-            if (le32(14) == 12)
-                rows = int16_t(uint16_t(B[22] | B[23] << 8));
+            if (pixtone::Le32(B + 14) == 12)
+                rows = pixtone::Le16(B + 20);  // a core header: 16-bit width and height
             else
-                rows = le32(22);
+                rows = int32_t(pixtone::Le32(B + 22));
             rows = rows < 0 ? -rows : rows;
         } else if (!BmpOnly && N >= 24 && B[0] == 0x89 && B[1] == 'P') {
             rows = int64_t((uint32_t(B[20]) << 24) | (uint32_t(B[21]) << 16) | (uint32_t(B[22]) << 8) | B[23]);
