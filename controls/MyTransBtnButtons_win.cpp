@@ -10,28 +10,13 @@ namespace pixtone {
 // Construction, state
 
 TCustomQuickBtn::TCustomQuickBtn(TComponent* AOwner) : TCustomSelector(AOwner) {
+    // The other defaults are the members' initialisers.
     FMax = 1;
     FDefaultValue = 0;
     FControlStyle |= csOpaque;
     FControlStyle &= ~csDoubleClicks;  // a quick second click arrives as another press
-    FDownByte = 0;
-    FPressState = 2;
     SetBounds(0, 0, 32, 32);
-    StayDown = true;
-    PopupAlign = TPopupAlign::Popup_Right;
-    PopupButton = TMouseButton::mbRight;
-    FStyle = TBtnFrameStyle::FS_Bitmap;
-    FSpacing = 2;
-    FTextAlign = TTextAlign::ttaCenter;
-    FOptions = tbConstructionOptions;
-    BorderStyle = TQuickBorderStyle::bsDouble;
-    FGlyph = new TDIBmp;
-    FGlyph->OnChange = TNotifyEvent(this, &TCustomQuickBtn::GlyphChanged);
-    FFXAttack = 85;
-    FFXRelease = 64;
-    FXWhen = TFXWhen::FX_OnPress;
-    FXBlink = TFXBlink::FX_NoBlink;
-    SetFXType(TFXType::FX_None);
+    FGlyph = NewOwnStrip();
 }
 
 TCustomQuickBtn::~TCustomQuickBtn() {
@@ -108,45 +93,48 @@ void TCustomQuickBtn::UpdateClientRect() {
 
 void TCustomQuickBtn::GlyphChanged(TObject*) { UpdateGlyphMap(); }
 
+TDIBmp* TCustomQuickBtn::NewOwnStrip() {
+    auto* strip = new TDIBmp;
+    strip->OnChange = TNotifyEvent(this, &TCustomQuickBtn::GlyphChanged);
+    return strip;
+}
+
+// Where the strip in use comes from, all here. An own strip (FSharedGlyph none) is freed by the
+// button. A borrowed one belongs to FGlyphOwner, a glyph list or a button, whose weak link reads
+// none once it is gone; the free notification then swaps in an empty strip at once. A strip given
+// by AssignSharedGlyph has no known owner: whoever gave it keeps it alive.
+
 void TCustomQuickBtn::ReleaseGlyph() {
     if (FGlyph && FGlyph != FSharedGlyph) delete FGlyph;
     FGlyph = nullptr;
     FSharedGlyph = nullptr;
-    if (FGlyphSource && FGlyphSource != FBmpList && FGlyphSource != FSourceButton)
-        FGlyphSource->RemoveFreeNotification(this);
-    FGlyphSource = nullptr;
+    FGlyphOwner.Reset(nullptr);
+    FOwnerWatched = false;
+}
+
+void TCustomQuickBtn::Borrow(TDIBmp* Strip, TComponent* Owner) {
+    ReleaseGlyph();
+    FGlyph = FSharedGlyph = Strip;
+    FGlyphOwner.Reset(Owner);
+    FOwnerWatched = Owner != nullptr;
+    if (Owner) Owner->FreeNotification(this);
 }
 
 void TCustomQuickBtn::OwnEmptyStrip() {
-    FGlyph = nullptr;  // the borrowed strip is gone with its owner
-    FSharedGlyph = nullptr;
-    FGlyphSource = nullptr;
-    FGlyph = new TDIBmp;
-    FGlyph->OnChange = TNotifyEvent(this, &TCustomQuickBtn::GlyphChanged);
-    Invalidate();
-}
-
-void TCustomQuickBtn::Borrow(TDIBmp* Strip, TComponent* Source) {
     ReleaseGlyph();
-    FGlyph = FSharedGlyph = Strip;
-    FGlyphSource = Source;
-    if (Source) Source->FreeNotification(this);
+    FGlyph = NewOwnStrip();
+    Invalidate();
 }
 
 void TCustomQuickBtn::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomSelector::Notification(AComponent, Operation);
-    if (Operation != TOperation::opRemove) return;
-    if (AComponent == FGlyphSource) OwnEmptyStrip();
-    if (AComponent == FBmpList) FBmpList = nullptr;
-    if (AComponent == FSourceButton) FSourceButton = nullptr;
+    if (Operation == TOperation::opRemove && FOwnerWatched && !FGlyphOwner) OwnEmptyStrip();
 }
 
 void TCustomQuickBtn::SetBmpList(TDIBmpList* Value) {
-    if (FBmpList && FBmpList != Value && FBmpList != FGlyphSource) FBmpList->RemoveFreeNotification(this);
-    const bool wasBorrowed = FBmpList && FGlyphSource == FBmpList;
-    FBmpList = Value;
+    const bool wasBorrowed = FBmpList && FOwnerWatched && FGlyphOwner.Get() == FBmpList.Get();
+    FBmpList.Reset(Value);
     if (Value) {
-        Value->FreeNotification(this);
         TDIBmp* strip = Value->Glyph();
         if (!strip->GetEmpty()) {
             CellWidth = strip->CellWidth();
@@ -155,18 +143,13 @@ void TCustomQuickBtn::SetBmpList(TDIBmpList* Value) {
         // While designing the button keeps its own strip and only takes the cell size.
         if (!Designing()) Borrow(strip, Value);
     } else if (wasBorrowed) {
-        ReleaseGlyph();
         OwnEmptyStrip();
     }
     UpdateGlyphMap();
 }
 
 void TCustomQuickBtn::SetSourceButton(TCustomQuickBtn* Value) {
-    if (Value == this) Value = nullptr;
-    if (Value == FSourceButton) return;
-    if (FSourceButton && FSourceButton != FGlyphSource) FSourceButton->RemoveFreeNotification(this);
-    FSourceButton = Value;
-    if (Value) Value->FreeNotification(this);
+    FSourceButton.Reset(Value == this ? nullptr : Value);
 }
 
 void TCustomQuickBtn::AssignSharedGlyph(TDIBmp* Strip) {
@@ -179,13 +162,16 @@ void TCustomQuickBtn::AssignSharedGlyph(TDIBmp* Strip) {
 
 void TCustomQuickBtn::CopyGlyphFrom(TCustomQuickBtn* Source) {
     if (!Source || Source == this || !Source->FGlyph) return;
-    // Watch whoever owns the strip: the source itself, or the list or button it borrows from.
-    TComponent* owner = Source->FGlyphSource ? Source->FGlyphSource : Source;
+    // The strip's owner is the source itself, or whoever the source borrows from.
+    TComponent* owner = !Source->FSharedGlyph ? Source : Source->FOwnerWatched ? Source->FGlyphOwner.Get() : nullptr;
     Borrow(Source->FGlyph, owner);
+    CellWidth = FGlyph->CellWidth();
+    CellHeight = FGlyph->Height();
+    UpdateGlyphMap();
+    // After the map made from this button's own options: the source's offsets and cell size stand.
     if (Source->FILIndex == FILIndex) FMap = Source->FMap;
     CellWidth = Source->CellWidth;
     CellHeight = Source->CellHeight;
-    UpdateGlyphMap();
 }
 
 void TCustomQuickBtn::SetNumGlyphs(int Value) {
@@ -373,8 +359,8 @@ void TCustomQuickBtn::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     TSafePointer<TCustomQuickBtn> self(this);
     TCustomSelector::MouseDown(Button, Shift, X, Y);
     if (!self) return;
-    if (Button == PopupButton && (PopupMenu() || BeforePopup) && PopupAlign != TPopupAlign::Popup_Normal) {
-        PopupPress();
+    if (Button == PopupButton && (PopupMenu() || BeforePopup)) {
+        PopupPress();  // with Popup_Normal nothing: the context-menu path serves it
         return;
     }
     if (Button != TMouseButton::mbLeft) return;
