@@ -52,15 +52,9 @@ bool TCustomWheel::InPress() const { return gPressOwner == this; }
 
 void TCustomWheel::Dispatch(TMessage& Message) {
     TSafePointer<TCustomWheel> self(this);
-    if (Message.Msg == WM_LBUTTONUP) {
-        // The class library gives the capture back before MouseUp: the press ends in MouseUp,
-        // where a handler may free the wheel.
-        FInLeftUp = true;
-        TCustomSelector::Dispatch(Message);
-        if (self) FInLeftUp = false;
-        return;
-    }
-    if (Message.Msg == WM_CAPTURECHANGED && InPress() && !FInLeftUp) {
+    // The class library gives the capture back before MouseUp: that press ends in MouseUp, where a
+    // handler may free the wheel.
+    if (Message.Msg == WM_CAPTURECHANGED && InPress() && !ReleasingCaptureAtMouseUp()) {
         // Taken away (a message box, the host grabbing the mouse): the press ends here.
         EndPress();
         if (!self) return;

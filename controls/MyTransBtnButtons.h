@@ -152,7 +152,6 @@ private:
     bool FHover = false;
     bool FAutoSized = false;
     uint8_t FDownByte = 0;
-    bool FInLeftUp = false;
     bool FInGlyphMap = false;
 };
 

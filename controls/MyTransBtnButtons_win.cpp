@@ -280,14 +280,9 @@ void TCustomQuickBtn::Dispatch(TMessage& Message) {
         case CM_TEXTCHANGED:
             Invalidate();
             return;
-        case WM_LBUTTONUP:
-            FInLeftUp = true;
-            TCustomSelector::Dispatch(Message);
-            if (self) FInLeftUp = false;
-            return;
         case WM_CAPTURECHANGED:
             // Taken away mid-press (not our own release at mouse-up): back to the state the press began from.
-            if (!FInLeftUp && FPressState != 2) {
+            if (!ReleasingCaptureAtMouseUp() && FPressState != 2) {
                 const bool start = FPressState == 1;
                 FPressState = 2;
                 SetDown(start);

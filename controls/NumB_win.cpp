@@ -155,21 +155,16 @@ void TNumBarButton::EndRepeat() {
 }
 
 void TNumBarButton::Dispatch(TMessage& Message) {
-    TSafePointer<TNumBarButton> Self(this);
-    switch (Message.Msg) {
-        case WM_LBUTTONUP:
-            // The release gives the capture back before MouseUp runs: that is no loss.
-            FInLeftUp = true;
-            TQuickBtn::Dispatch(Message);
-            if (Self) FInLeftUp = false;
-            return;
-        case WM_CAPTURECHANGED:
-            // The capture went mid-press (a message box, the host): the held step must not go on.
-            TQuickBtn::Dispatch(Message);
-            if (Self && !FInLeftUp) EndRepeat();
-            return;
+    if (Message.Msg != WM_CAPTURECHANGED) {
+        TQuickBtn::Dispatch(Message);
+        return;
     }
+    // The capture went mid-press (a message box, the host): the held step must not go on. The
+    // release at mouse-up gives it back before MouseUp runs: that is no loss.
+    TSafePointer<TNumBarButton> Self(this);
+    const bool Lost = !ReleasingCaptureAtMouseUp();
     TQuickBtn::Dispatch(Message);
+    if (Self && Lost) EndRepeat();
 }
 
 void TNumBarButton::Paint() {

@@ -143,6 +143,9 @@ constexpr TControlState csPaintCopy = 1u << 7;
 constexpr TControlState csCustomPaint = 1u << 8;
 constexpr TControlState csDestroyingHandle = 1u << 9;
 constexpr TControlState csDocking = 1u << 10;
+// Set while the left-button release lets go of the mouse capture (before MouseUp), so that the
+// control can tell the WM_CAPTURECHANGED of its own release from a capture taken away.
+constexpr TControlState csReleasingCapture = 1u << 11;
 
 // Cursors: Screen->Cursors(index). Positive indices are registered by the program.
 using TCursor = int16_t;
@@ -286,6 +289,8 @@ public:
     // Mouse capture: the parent's window captures the mouse for a graphic control.
     bool MouseCapture();
     void SetMouseCapture(bool Value);
+    // The capture change under way is the control's own release at left-button up.
+    bool ReleasingCaptureAtMouseUp() const { return (FControlState & csReleasingCapture) != 0; }
 
     virtual void Invalidate();
     // Paints at once.
