@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bitmap/DIBmp.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/PaintScopes.h"
 #include "toolbox/RectMemStr.h"
 
@@ -136,10 +137,7 @@ void TQuickGraphicControl::PaintBackgroundTo(const TDIBArea& Area, TDIB* DIB) {
 
 void TQuickGraphicControl::DrawBuffer(const TDIBArea& Area, TDIB* DIB) {
     if (!DIB) return;
-    struct TGiveBack {
-        TDIB* D;
-        ~TGiveBack() { ReleaseTempDIB(D); }
-    } GiveBack{DIB};
+    TScopeExit GiveBack([&] { ReleaseTempDIB(DIB); });
     HDC DC = FCanvas->Handle();
     if (PaintFlags & qpBackgroundInCanvas) DIB->BltTo(DC, Area.Left, Area.Top, Area);
     else DIB->BltTo(DC, 0, 0, TDIBArea{0, 0, FWidth, FHeight});
@@ -164,14 +162,10 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
                 DC = BeginPaint(FHandle, &PS);
                 Began = true;
             }
-            struct TEnd {
-                HWND W;
-                PAINTSTRUCT* PS;
-                bool On;
-                ~TEnd() {
-                    if (On) EndPaint(W, PS);
-                }
-            } End{FHandle, &PS, Began};
+            const HWND Wnd = FHandle;
+            TScopeExit End([&] {
+                if (Began) EndPaint(Wnd, &PS);
+            });
             if (!DC) return;
             bool HasGraphic = false;
             for (TControl* C : FControls)
@@ -262,12 +256,9 @@ void TExtraQuickCustomControl::Dispatch(TMessage& Message) {
 void TExtraQuickCustomControl::WMDropFiles(TMessage& Message) {
     HDROP Drop = reinterpret_cast<HDROP>(Message.WParam);
     // The drop is finished in every case and the handle is not passed on afterwards.
-    struct TFinish {
-        HDROP D;
-        ~TFinish() {
-            if (D) DragFinish(D);
-        }
-    } Finish{Drop};
+    TScopeExit Finish([&] {
+        if (Drop) DragFinish(Drop);
+    });
     Message.Result = 0;
     if (!Drop) return;
     UINT Count = DragQueryFileA(Drop, 0xFFFFFFFF, nullptr, 0);
