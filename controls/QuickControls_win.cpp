@@ -154,26 +154,6 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
             // Every subclass paints every pixel of its window.
             Message.Result = 1;
             return;
-        case WM_PAINT: {
-            HDC DC = reinterpret_cast<HDC>(Message.WParam);
-            PAINTSTRUCT PS;
-            bool Began = false;
-            if (!DC) {
-                DC = BeginPaint(FHandle, &PS);
-                Began = true;
-            }
-            const HWND Wnd = FHandle;
-            TScopeExit End([&] {
-                if (Began) EndPaint(Wnd, &PS);
-            });
-            if (!DC) return;
-            bool HasGraphic = false;
-            for (TControl* C : FControls)
-                if (!dynamic_cast<TWinControl*>(C)) HasGraphic = true;
-            if (HasGraphic) PaintWithChildren(DC);
-            else PaintWindow(DC);
-            return;
-        }
         case CM_MOUSEENTER:
             if (Message.LParam == 0 && OnMouseEnter && FEnabled) OnMouseEnter(this);
             break;
@@ -182,32 +162,6 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
             break;
     }
     TWinControl::Dispatch(Message);
-}
-
-void TQuickWinControl::PaintWithChildren(HDC DC) {
-    std::vector<TControl*> Children;
-    Children.reserve(FControls.size());
-    RECT ClipBox;
-    GetClipBox(DC, &ClipBox);
-    const TRect Clip = AsTRect(ClipBox);
-    int Result = SIMPLEREGION;
-    {
-        TSavedDC Saved(DC);
-        for (TControl* C : FControls) {
-            if (dynamic_cast<TWinControl*>(C)) continue;
-            if (!C->Visible() || !RectsOverlap(C->BoundsRect(), Clip)) continue;
-            Children.push_back(C);
-            if (C->ControlStyle() & csOpaque)
-                Result = ExcludeClipRect(DC, C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height());
-        }
-        if (Result != NULLREGION) PaintWindow(DC);
-    }
-    for (TControl* C : Children) {
-        TSavedDC Saved(DC);
-        MoveWindowOrg(DC, C->Left(), C->Top());
-        IntersectClipRect(DC, 0, 0, C->Width(), C->Height());
-        C->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-    }
 }
 
 void TQuickWinControl::InvalidateRectNoErase(const TRect& R) {

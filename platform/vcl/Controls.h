@@ -493,7 +493,10 @@ public:
     // Paints the visible child graphic controls from First on (nullptr: all), in list order,
     // each through WM_PAINT with its origin and clip.
     void PaintControls(HDC DC, TControl* First);
-    // WM_PAINT: PaintWindow with the opaque graphic children clipped out, then PaintControls.
+    // PaintWindow with the visible opaque graphic children clipped out (skipped when they cover
+    // the whole clip), then PaintControls.
+    void PaintWithControls(HDC DC);
+    // WM_PAINT: PaintWithControls on the message's DC, or between BeginPaint and EndPaint.
     void PaintHandler(TMessage& Message);
 
     TKeyEvent OnKeyDown;
