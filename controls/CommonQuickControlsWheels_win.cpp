@@ -364,14 +364,8 @@ void TDigiWheel::Paint() {
             dc = canvas->Handle();
         }
         // Cells the strip lacks (the minus sign and the null value on a short strip) show blank.
-        const int w = strip->CellWidth();
-        const int cells = strip->Width() / w;
         const int value = FValue == NullValue ? NoValue : FValue;
-        const int digits = IntClamp(NumDigits, 0, 64);
-        ForEachNumberCell(value, digits, [&](int Place, int Cell) {
-            const int64_t x = int64_t(l.Digits.X) + int64_t(w) * (digits - Place);
-            strip->DrawCell(dc, int(x), l.Digits.Y, DigiCellOrBlank(Cell, cells));
-        });
+        strip->DrawNumber(dc, l.Digits.X, l.Digits.Y, value, IntClamp(NumDigits, 0, 64));
         if (composed) {
             GdiFlush();
             BrightnessRect24(dib, l.Bright, dib, l.Bright.Left, l.Bright.Top, 1.1f);
