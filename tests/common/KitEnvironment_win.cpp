@@ -11,13 +11,6 @@
 #include "tests/common/LoadStepsEnvironment.h"
 #include "toolbox/Colors.h"
 
-namespace pixtone {
-void RtlInit();
-void RtlDone();
-void VclInit();
-void VclDone();
-}  // namespace pixtone
-
 namespace {
 const ::testing::Environment* const gKitEnvironment = pixtone::test::AddLoadSteps({
     {pixtone::RtlInit, pixtone::RtlDone},
