@@ -20,6 +20,18 @@ struct TBitmap::TImage {
     bool Rgb565 = false;
     uint32_t ColorCount = 0;
     std::array<uint32_t, 256> Colors{};
+
+    // The description of a picture read from a file or a clipboard block.
+    static TImage Of(const pixtone::TBmpImage& Read) {
+        TImage I;
+        I.Width = Read.Width;
+        I.Height = Read.Height;
+        I.BitCount = Read.BitCount;
+        I.Rgb565 = Read.Rgb565;
+        I.ColorCount = Read.BitCount <= 8 ? (1u << Read.BitCount) : 0;
+        I.Colors = Read.Colors;
+        return I;
+    }
 };
 
 // The bitmap's memory DC, made when the canvas is first drawn on and given back whenever the
@@ -505,14 +517,7 @@ void TBitmap::LoadFromStream(TStream* Stream) {
     const TBmpError E = pixtone::ReadBmpFile(Source, Image);
     if (E == TBmpError::Empty) return;
     if (E != TBmpError::None) throw EInvalidGraphic("Bitmap image is not valid");
-    TImage Target;
-    Target.Width = Image.Width;
-    Target.Height = Image.Height;
-    Target.BitCount = Image.BitCount;
-    Target.Rgb565 = Image.Rgb565;
-    Target.ColorCount = Image.BitCount <= 8 ? (1u << Image.BitCount) : 0;
-    Target.Colors = Image.Colors;
-    SetImage(Target, Image.Pixels.data());
+    SetImage(TImage::Of(Image), Image.Pixels.data());
     Changed(this);
 }
 
@@ -544,14 +549,7 @@ void TBitmap::LoadFromClipboardFormat(uint16_t AFormat, HANDLE AData, HPALETTE A
     pixtone::TMemorySource Source(Lock.Data, Lock.Size);
     TBmpImage Image;
     if (pixtone::ReadPackedDib(Source, Image) != TBmpError::None) throw EInvalidGraphic("Bitmap image is not valid");
-    TImage Target;
-    Target.Width = Image.Width;
-    Target.Height = Image.Height;
-    Target.BitCount = Image.BitCount;
-    Target.Rgb565 = Image.Rgb565;
-    Target.ColorCount = Image.BitCount <= 8 ? (1u << Image.BitCount) : 0;
-    Target.Colors = Image.Colors;
-    SetImage(Target, Image.Pixels.data());
+    SetImage(TImage::Of(Image), Image.Pixels.data());
     Changed(this);
 }
 
