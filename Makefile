@@ -1,7 +1,10 @@
-# make test: set up, build both configurations, run every test.
+# make test: set up, build every configuration, run every test.
+# make look: build and run only the look tests; their pictures land in out/look/.
 # make run:  set up, build the DLL and the host, play the default picture into out/demo.wav
 #            and capture the editor into out/editor.png (and out/editor-menu.png).
 SHELL := /bin/bash
+# Only what a person reads: no directory lines from the builds' own makes.
+MAKEFLAGS += --no-print-directory
 ROOT  := $(abspath .)
 WIN   := build/win32
 NAT   := build/native
@@ -10,11 +13,20 @@ export WINEPREFIX := $(ROOT)/.wine
 export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: setup build build-win32 build-native test test-native test-win32 test-win32-fuzz run fuzz clean
+.PHONY: setup setup-fuzz build build-win32 build-native test test-native test-win32 test-win32-fuzz run fuzz look clean
 FUZZ_SECONDS ?= 180
 
 setup:
-	@bash scripts/setup
+	@JOBS=$(JOBS) bash scripts/setup
+
+# The fuzz targets' instrumented libraries too (make test, make fuzz).
+setup-fuzz:
+	@JOBS=$(JOBS) bash scripts/setup --fuzz
+
+# $(call build,DIR[,TARGET]): the build's output goes to DIR/build.log, shown when it fails.
+build = echo "make: building $(1)$(if $(2), ($(2)),) (log: $(1)/build.log)"; \
+	cmake --build $(1) -j$(JOBS) $(if $(2),--target $(2),) >$(1)/build.log 2>&1 || \
+	{ tail -n 40 $(1)/build.log; echo "make: the build of $(1) failed (whole log: $(1)/build.log)"; exit 1; }
 
 $(WIN)/CMakeCache.txt: | setup
 	@scripts/configure $(WIN) win32 >/dev/null
@@ -23,10 +35,10 @@ $(NAT)/CMakeCache.txt: | setup
 	@scripts/configure $(NAT) native >/dev/null
 
 build-win32: setup $(WIN)/CMakeCache.txt
-	@cmake --build $(WIN) -j$(JOBS)
+	@$(call build,$(WIN))
 
 build-native: setup $(NAT)/CMakeCache.txt
-	@cmake --build $(NAT) -j$(JOBS)
+	@$(call build,$(NAT))
 
 build: build-win32 build-native
 
@@ -42,8 +54,8 @@ test-win32: build-win32
 
 # The fuzz targets over their seeds and regression inputs plus 20 s each, side by side with
 # the Windows tests (those run one at a time, the fuzzers take the other cores).
-test-win32-fuzz: build-win32 setup
-	@scripts/fuzz build
+test-win32-fuzz: build-win32 setup-fuzz
+	@JOBS=$(JOBS) scripts/fuzz build
 	@scripts/fuzz check 20 > build/fuzz/check.txt 2>&1 & fuzz=$$!; \
 	 xvfb-run -a scripts/with-wine ctest --test-dir $(WIN) --output-on-failure; win=$$?; \
 	 wait $$fuzz; rc=$$?; cat build/fuzz/check.txt; \
@@ -54,17 +66,21 @@ test: test-native test-win32-fuzz
 
 # make fuzz [FUZZ_SECONDS=N]: every fuzz target for N seconds (default 180), side by side;
 # corpora grow in build/fuzz/corpus/, findings land in build/fuzz/artifacts/.
-fuzz: setup
-	@scripts/fuzz build
+fuzz: setup-fuzz
+	@JOBS=$(JOBS) scripts/fuzz build
 	@scripts/fuzz run $(FUZZ_SECONDS)
 
 # Only what the demo needs (the DLL, the host, the default picture); the build's output goes
 # to a log that is shown when the build fails.
 run: setup $(WIN)/CMakeCache.txt
-	@echo "make run: building Pixtone.dll and pixtone-host.exe (log: $(WIN)/run-build.log)"
-	@cmake --build $(WIN) -j$(JOBS) --target pixtone-host >$(WIN)/run-build.log 2>&1 || \
-	 { tail -n 40 $(WIN)/run-build.log; echo "make run: the build failed (whole log: $(WIN)/run-build.log)"; exit 1; }
+	@$(call build,$(WIN),pixtone-host)
 	@xvfb-run -a scripts/with-wine scripts/run-demo $(WIN)
+
+# The look tests alone: real windows on a virtual display, captured into out/look/.
+look: setup $(WIN)/CMakeCache.txt
+	@$(call build,$(WIN),test_look)
+	@xvfb-run -a scripts/with-wine ctest --test-dir $(WIN) -R '^test_look$$' --output-on-failure; rc=$$?; \
+	 echo "make look: the pictures are in $(ROOT)/out/look/"; exit $$rc
 
 clean:
 	rm -rf build out

@@ -55,6 +55,18 @@ endif()
 # the cross-built libraries are not ours and keep their own flags.
 add_compile_options(-Werror)
 
+# pixtone_split_debug(<target>): the shipped file stripped, its debug information kept in
+# the build folder (debug/<file>.debug) with a link to it in the file, so a crash can still
+# be read (gdb -iex "set debug-file-directory <build>/debug").
+function(pixtone_split_debug target)
+  set(_debug ${CMAKE_BINARY_DIR}/debug/$<TARGET_FILE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debug
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${_debug}
+      COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${_debug} $<TARGET_FILE:${target}>
+      VERBATIM)
+endfunction()
+
 # Windows-only sources end in _win.cpp; the native configuration leaves them out.
 function(pixtone_sources out)
   file(GLOB _all CONFIGURE_DEPENDS ${ARGN})
@@ -73,6 +85,11 @@ function(pixtone_test name)
   if(PIXTONE_WINDOWS)
     target_link_options(${name} PRIVATE -static)
   endif()
+  # Where the dist folder and the sources lie from the executable's own folder, so a test run
+  # directly (not by ctest, which sets the variables) finds them too.
+  file(RELATIVE_PATH _dist ${CMAKE_CURRENT_BINARY_DIR} ${PIXTONE_DIST_DIR})
+  file(RELATIVE_PATH _src ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE PIXTONE_DIST_FROM_TEST="${_dist}" PIXTONE_SOURCE_FROM_TEST="${_src}")
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
       ENVIRONMENT "PIXTONE_DIST_DIR=${PIXTONE_DIST_DIR};PIXTONE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

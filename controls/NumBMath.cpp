@@ -142,8 +142,10 @@ TScrollBoxLayout LayoutScrollBox(const TScrollBoxGeometry& G) {
     // The horizontal excess then counts the vertical scroller.
     if (L.VExcess > 0) Pass();
     const int T = 2 * S;
-    L.HVisible = HasH && L.HExcess > 0 && L.HBounds.Width > T && G.BoxVisible;
-    L.VVisible = HasV && L.VExcess > 0 && L.VBounds.Height > T && G.BoxVisible;
+    // A box too short (or narrow) for its scroller would leave it floating over what lies above
+    // (or left of) the box.
+    L.HVisible = HasH && L.HExcess > 0 && L.HBounds.Width > T && L.HBounds.Top >= G.Top && G.BoxVisible;
+    L.VVisible = HasV && L.VExcess > 0 && L.VBounds.Height > T && L.VBounds.Left >= G.Left && G.BoxVisible;
     return L;
 }
 

@@ -44,7 +44,7 @@ void TQuickGraphicControl::Dispatch(TMessage& Message) {
                 return;
             }
             RECT Clip;
-            GetClipBox(DC, &Clip);
+            if (GetClipBox(DC, &Clip) == ERROR) return;  // no DC to paint into
             TRect R;
             if (!IntersectRect(R, AsTRect(Clip), TRect(0, 0, FWidth, FHeight))) return;
             PaintBuffered(DC, R, R.Left, R.Top);
@@ -92,7 +92,7 @@ void TQuickGraphicControl::RedrawNow() {
     if (!WindowDC) return;
     HDC DC = WindowDC.DC();
     RECT Clip;
-    if (GetClipBox(DC, &Clip) == NULLREGION) return;
+    if (GetClipBox(DC, &Clip) <= NULLREGION) return;  // nothing shown, or ERROR
     if (!(PaintFlags & qpBuffered)) {
         MoveWindowOrg(DC, FLeft, FTop);
         if (IntersectClipRect(DC, 0, 0, FWidth, FHeight) == NULLREGION) return;

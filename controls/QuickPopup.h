@@ -81,9 +81,11 @@ extern std::string MenuPathDelimiter;
 // Inside a catch block: the application's exception handling (never throws).
 void ReportPopupException();
 
-void BeginPopupCursor();
-// Puts back the screen cursor that was set when the pop-up began.
-void EndPopupCursor();
+// Returns the screen cursor it replaced; each pop-up keeps its own, since one may open while
+// another runs.
+TCursor BeginPopupCursor();
+// Puts back the screen cursor that BeginPopupCursor returned.
+void EndPopupCursor(TCursor Saved);
 // Closes the pop-up whose loop runs; false when none runs.
 bool CloseActivePopup();
 LRESULT CALLBACK PopupCallWndProcHook(int Code, WPARAM WParam, LPARAM LParam);
@@ -187,6 +189,8 @@ void PopupIdle(TQuickPopupMenu* Menu);
 void RestoreActiveWindow();
 bool ItemHasAccel(TMenuItem* Item, int Key);
 bool ItemFirstLetterIs(TMenuItem* Item, int Key);
+// The modal loop's filter: a message it takes is not handled any further. It takes none.
+bool PopupMessageFilter(MSG& Msg);
 
 // ---------------------------------------------------------------------------------------------
 class TQuickPopupMenuWindow : public TCustomWPForm {

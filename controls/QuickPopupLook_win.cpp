@@ -15,7 +15,6 @@ std::string MenuPathDelimiter = "\\";
 
 namespace {
 
-TCursor SavedScreenCursor = crDefault;
 int InitCount = 0;
 
 void SetFontDefaults(TFont* F, const char* Name) {
@@ -135,16 +134,16 @@ void TQuickMenuProp::Colorize(TColor Color) {
               static_cast<TColor>(ColorizeRGB(static_cast<TColorValue>(HighlightColor), c)), 1);
 }
 
-void BeginPopupCursor() {
+TCursor BeginPopupCursor() {
     SavedActiveWindow = GetActiveWindow();
-    if (Screen) {
-        SavedScreenCursor = Screen->Cursor();
-        Screen->SetCursor(crArrow);
-    }
+    if (!Screen) return crDefault;
+    const TCursor saved = Screen->Cursor();
+    Screen->SetCursor(crArrow);
+    return saved;
 }
 
-void EndPopupCursor() {
-    if (Screen) Screen->SetCursor(SavedScreenCursor);
+void EndPopupCursor(TCursor Saved) {
+    if (Screen) Screen->SetCursor(Saved);
 }
 
 bool CloseActivePopup() {

@@ -68,7 +68,7 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TComponent*, TMenuItem*) {
     RootItem = Items();
     DoPopup(this);
     if (!self) return;
-    BeginPopupCursor();
+    const TCursor savedCursor = BeginPopupCursor();
     ActivePopupMenu = this;
     SetPopupPoint(TPoint(X, Y));
     try {
@@ -95,7 +95,7 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TComponent*, TMenuItem*) {
         CurrentWindow = nullptr;
     }
     if (!self || ActivePopupMenu == this) ActivePopupMenu = nullptr;
-    EndPopupCursor();
+    EndPopupCursor(savedCursor);
 }
 
 void TQuickPopupMenu::RemoveHooks() {
@@ -318,6 +318,7 @@ void TQuickPopupMenu::RunLoop() {
             PopupIdle(this);
             continue;
         }
+        if (PopupMessageFilter(msg)) continue;
         try {
             switch (msg.message) {
                 case WM_CONTEXTMENU: break;
@@ -366,6 +367,8 @@ void PopupIdle(TQuickPopupMenu* Menu) {
     }
     if (done) WaitMessage();
 }
+
+bool PopupMessageFilter(MSG&) { return false; }
 
 void TQuickPopupMenu::HandleHelp() {
     if (WindowStack.empty()) return;

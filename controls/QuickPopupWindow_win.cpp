@@ -1,8 +1,10 @@
 // The window of one menu level: layout, hit tests, selection, scrolling and painting.
 #include <algorithm>
+#include <cstdlib>
 
 #include "controls/BtnFrames.h"
 #include "controls/QuickPopup.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "toolbox/RectMemStr.h"
 #include "toolbox/WindowHelpers.h"
@@ -24,6 +26,29 @@ int TextWidthOf(HDC DC, const std::string& S, UINT Flags) {
 void DrawTextIn(HDC DC, const std::string& S, const TRect& R, UINT Flags) {
     RECT r{R.Left, R.Top, R.Right, R.Bottom};
     DrawTextA(DC, S.c_str(), static_cast<int>(S.size()), &r, Flags);
+}
+
+// A symbol font that isn't installed is replaced by another face, whose letter would show
+// instead of the mark: the glyph counts only when the face in DC is the one asked for.
+bool FontHasGlyph(HDC DC, const std::string& FaceName, char C) {
+    char face[LF_FACESIZE] = {};
+    if (GetTextFaceA(DC, LF_FACESIZE, face) <= 0 || !SameText(face, FaceName)) return false;
+    WORD index = 0xFFFF;
+    return GetGlyphIndicesA(DC, &C, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 && index != 0xFFFF;
+}
+
+// The check mark in lines, about as large as the symbol font's glyph (Size pixels square),
+// centred in G: a short stroke down to the right, a long one up to the top right corner.
+void DrawCheckLines(HDC DC, const TRect& G, int Size, TColor Color) {
+    const int x0 = (G.Left + G.Right - Size) / 2;
+    const int y0 = (G.Top + G.Bottom - Size) / 2;
+    const int k = Size / 3;                      // the corner's column
+    const int yCorner = y0 + Size - 2, yStart = y0 + Size / 2 - 1;
+    for (int i = 0; i < Size; ++i) {
+        const int y = i <= k ? yStart + (yCorner - yStart) * i / std::max(k, 1)
+                             : yCorner - (yCorner - y0) * (i - k) / std::max(Size - 1 - k, 1);
+        FillSolidRect(DC, TRect(x0 + i, y, x0 + i + 1, y + 2), Color);
+    }
 }
 
 }  // namespace
@@ -490,9 +515,19 @@ void TQuickPopupMenuWindow::DrawSymbol(TRect G, int Kind) {
     cv->Font()->SetColor(color);
     cv->TextHeight("a");
     HDC dc = cv->Handle();
+    const char mark = Kind == 1 ? 'a' : '4';
+    if (!FontHasGlyph(dc, Prop->SymbolFont->Name(), mark)) {
+        // Without the font: the same mark in lines, the radio mark as the submenu arrow is drawn.
+        const TColor c = ColorToRGB(color);
+        if (Kind == 1)
+            DrawCheckLines(dc, G, std::max(5, (std::abs(Prop->SymbolFont->Height()) * 2 + 2) / 3), c);
+        else
+            DrawArrow(dc, (G.Left + G.Right) >> 1, ((G.Top + G.Bottom) >> 1) + 1, 6, adRight, c, 0);
+        return;
+    }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(color)));
-    DrawTextIn(dc, Kind == 1 ? "a" : "4", G, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawTextIn(dc, std::string(1, mark), G, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
 }  // namespace pixtone

@@ -115,8 +115,20 @@ bool SetText(std::string& Field, const std::string& V, std::string& Why) {
         Why = "needs a non-empty value";
         return false;
     }
+    // A second name would silently replace the first, which may be a typo for another option.
+    if (!Field.empty()) {
+        Why = "given twice (" + Field + " and " + V + ")";
+        return false;
+    }
     Field = V;
     return true;
+}
+
+bool EndsWithPng(const std::string& Name) {
+    if (Name.size() < 4) return false;
+    std::string e = Name.substr(Name.size() - 4);
+    for (char& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return e == ".png";
 }
 
 template <typename T>
@@ -193,9 +205,39 @@ const TOption kOptions[] = {
     {"out", "FILE", "the file to write (a WAV file for render and state load)",
      [](TArgs& A, const std::string& V, std::string& W) { return SetText(A.Out, V, W); }},
     {"screenshot", "FILE.png", "capture the editor window into a PNG file once it has painted, then close it",
-     [](TArgs& A, const std::string& V, std::string& W) { return SetText(A.Screenshot, V, W); }},
+     [](TArgs& A, const std::string& V, std::string& W) {
+         if (!V.empty() && !EndsWithPng(V)) {
+             W = V + ": a screenshot is a PNG file; give a name ending in .png";
+             return false;
+         }
+         return SetText(A.Screenshot, V, W);
+     }},
     {"menu", nullptr, "with --screenshot: capture it with the first wheel's parameter menu open",
      [](TArgs& A, const std::string&, std::string&) { return A.Menu = true; }},
+    {"seed", "N", "stress: the random sequence, 0 to 2^63-1 (default 1); a failure names the seed to rerun",
+     [](TArgs& A, const std::string& V, std::string& W) { return SetWhole(A.Seed, V, 0, INT64_MAX, "", W); }},
+    {"steps", "N", "stress: steps to run, 0 up (default 2000, or unlimited with --seconds)",
+     [](TArgs& A, const std::string& V, std::string& W) { return SetWhole(A.Steps, V, 0, INT64_MAX, "steps", W); }},
+    {"seconds", "S", "stress: stop after S seconds, 0 to 10000000 (default: no limit)",
+     [](TArgs& A, const std::string& V, std::string& W) { return ParseReal(V, 0, 1e7, A.Seconds, W, "seconds"); }},
+    {"instances", "N", "stress: instances alive at once, 1 to 4 (default 4)",
+     [](TArgs& A, const std::string& V, std::string& W) {
+         return SetWhole(A.Instances, V, 1, MaxStressInstances, "instances", W);
+     }},
+    {"corpus", "DIR", "stress: a folder whose files are given to the instances as pictures too",
+     [](TArgs& A, const std::string& V, std::string& W) { return SetText(A.Corpus, V, W); }},
+    {"quiet", nullptr, "stress: no progress lines",
+     [](TArgs& A, const std::string&, std::string&) { return A.Quiet = true; }},
+    {"cycles", "N", "cycles: how many times to load, use and unload the library, 2 to 1000000 (default 100)",
+     [](TArgs& A, const std::string& V, std::string& W) { return SetWhole(A.Cycles, V, 2, 1000000, "cycles", W); }},
+    {"max-growth", "BYTES", "cycles: heap a cycle may leave behind on average, 0 to 2147483647 (default 512)",
+     [](TArgs& A, const std::string& V, std::string& W) {
+         return SetWhole(A.MaxGrowth, V, 0, INT32_MAX, "bytes", W);
+     }},
+    {"plain", nullptr, "cycles: load and unload only (no instances, editor, voices or states)",
+     [](TArgs& A, const std::string&, std::string&) { return A.Plain = true; }},
+    {"blocks", nullptr, "cycles: list the heap blocks and handles each late cycle leaves behind",
+     [](TArgs& A, const std::string&, std::string&) { return A.Blocks = true; }},
 };
 
 const TOption* FindOption(const std::string& Name) {
@@ -293,6 +335,25 @@ bool ParseCommandLine(const std::vector<std::string>& Argv, std::span<const TCom
     return true;
 }
 
+namespace {
+
+void PutOption(std::ostringstream& S, const TOption& O) {
+    S << "  --" << O.Name << (O.Value ? std::string(" ") + O.Value : "") << "\n      " << O.Help << "\n";
+}
+
+}  // namespace
+
+std::string CommandHelpText(const TCommand& Command) {
+    std::ostringstream s;
+    s << "Usage: pixtone-host " << Command.Name << " " << Command.Usage << "\n  " << Command.Summary << "\n\nOptions:\n";
+    std::istringstream words(Command.Allowed);
+    std::string w;
+    while (words >> w)
+        if (const TOption* o = FindOption(w)) PutOption(s, *o);
+    s << "\nEverything else: pixtone-host --help\n";
+    return s.str();
+}
+
 std::string HelpText(std::span<const TCommand> Commands) {
     std::ostringstream s;
     s << "pixtone-host: plays the Pixtone synthesizer (Pixtone.dll) like a music host does.\n\n"
@@ -307,10 +368,7 @@ std::string HelpText(std::span<const TCommand> Commands) {
         s << "\n";
     }
     s << "\nOptions:\n";
-    for (const TOption& o : kOptions) {
-        std::string head = std::string("--") + o.Name + (o.Value ? std::string(" ") + o.Value : "");
-        s << "  " << head << "\n      " << o.Help << "\n";
-    }
+    for (const TOption& o : kOptions) PutOption(s, o);
     s << "\nParameters for --param (NAME is the alias, the index 0-6, or the plug-in's own name\n"
          "without its markup, e.g. \"freq range\"):\n";
     for (int i = 0; i < 7; ++i) {
@@ -321,6 +379,10 @@ std::string HelpText(std::span<const TCommand> Commands) {
         s << line;
     }
     s << "  Values out of range are refused. Scale: 0 log, 1 linear, 2 harmonics.\n"
+         "\nPictures: each row is one partial, read column by column; red is its left amplitude, green its\n"
+         "right, blue (with blue=on) its spread. Transparency is not read: a transparent pixel plays the\n"
+         "colour stored under it, so an icon's transparent white margin sounds at full level (flatten the\n"
+         "picture onto black to silence it).\n"
          "\nPitch: cents relative to 523.251130601197 Hz (0); 100 cents are a semitone, 1200 an octave.\n"
          "\nExamples:\n"
          "  pixtone-host render --picture photo.png --note 0:4:-1200 --out photo.wav\n"
@@ -330,7 +392,8 @@ std::string HelpText(std::span<const TCommand> Commands) {
          "  pixtone-host state load --in photo.state --out photo.wav\n"
          "  pixtone-host info --picture photo.png\n"
          "\nFile names: under Wine, /home/me/photo.png, Z:\\home\\me\\photo.png and relative names all work.\n"
-         "Exit status: 0 done, 1 the work failed (a file refused, a write error), 2 bad command line.\n";
+         "Exit status: 0 done, 1 the work failed (a file refused, a write error), 2 bad command line,\n"
+         "130 stopped by Ctrl-C (a render then leaves no file behind).\n";
     return s.str();
 }
 

@@ -17,6 +17,7 @@ constexpr int32_t MaxSampleRate = 192000;
 constexpr double MaxPitchCents = 9600;
 constexpr double MaxNoteSeconds = 86400;
 constexpr int32_t MinRows = 3, MaxRows = 999;
+constexpr int32_t MaxStressInstances = 4;
 
 // Whole string, finite, within [Lo, Hi]. Why says what is wrong, for the user.
 // Unit, when given, follows the range in the message: "(8000 to 192000 Hz)".
@@ -58,6 +59,17 @@ struct TArgs {
     std::string Wave = "sine";
     bool Float = false;
     bool Help = false;
+    // stress
+    uint64_t Seed = 1;
+    int64_t Steps = -1;   // -1: as many as --seconds allows, else 2000
+    double Seconds = 0;   // 0: no time limit
+    int32_t Instances = MaxStressInstances;
+    std::string Corpus;   // a folder of extra pictures
+    bool Quiet = false;
+    // cycles
+    int64_t Cycles = 100;
+    int64_t MaxGrowth = 512;  // bytes of heap a cycle may leave
+    bool Plain = false, Blocks = false;
 };
 
 struct TOption {
@@ -83,5 +95,7 @@ bool ParseCommandLine(const std::vector<std::string>& Argv, std::span<const TCom
 const TCommand* FindCommand(std::span<const TCommand> Commands, const std::string& Name);
 
 std::string HelpText(std::span<const TCommand> Commands);
+// One command's usage and the options it takes.
+std::string CommandHelpText(const TCommand& Command);
 
 }  // namespace pixhost

@@ -274,7 +274,6 @@ bool RenderNotesTo(THost& Host, TPlinkyPlug* Plug, const std::vector<TNote>& Not
         int64_t pos = 0, chunkStart = 0;
         while (pos < total) {
             int64_t n = std::min<int64_t>({Options.Block, total - pos, chunkStart + chunkFrames - pos});
-            if (next < events.size() && events[next].Start > pos) n = std::min(n, events[next].Start - pos);
             {
                 std::lock_guard<std::mutex> lock(Host.VoiceMutex);
                 active.remove_if([](const TActiveVoice& v) { return v.Gone; });
@@ -292,6 +291,8 @@ bool RenderNotesTo(THost& Host, TPlinkyPlug* Plug, const std::vector<TNote>& Not
                     v.Handle = Plug->Ops->CreateVoice(Plug, &v.Params, v.Tag);
                     if (!v.Handle) active.pop_back();
                 }
+                // Cut only after the voices due here exist: the next note then starts on its own frame.
+                if (next < events.size()) n = std::min(n, events[next].Start - pos);
                 float* mix = chunk.data() + 2 * (pos - chunkStart);
                 for (auto it = active.begin(); it != active.end();) {
                     TActiveVoice& v = *it;

@@ -19,9 +19,13 @@ std::string SystemErrorText(unsigned long Code);
 
 struct TFileFacts {
     bool Exists = false, Folder = false;
+    bool Device = false;  // the null device, a console, a pipe: not a file
     uint64_t Size = 0;
 };
 TFileFacts FileFacts(const std::string& Path);
+// Whether the two names lead to one file (by its identity when both exist, else by the full
+// names), whatever way each is written.
+bool SameFile(const std::string& A, const std::string& B);
 
 // Reads at most Limit bytes from the start of the file; Error says why it could not.
 bool ReadFileHead(const std::string& Path, uint64_t Limit, std::vector<uint8_t>& Out, std::string& Error);
@@ -29,8 +33,8 @@ bool ReadFileHead(const std::string& Path, uint64_t Limit, std::vector<uint8_t>&
 bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, std::string& Error);
 
 // A WAV file written as the render goes: the data goes to "<Path>.part", whose sizes are
-// fixed and which is moved onto Path by Finish. Until then Path is untouched; a writer
-// destroyed unfinished deletes its part file.
+// fixed and which becomes Path by Finish. Until then Path is untouched; a writer destroyed
+// unfinished, or a process ended by any means, leaves no part file.
 class TWavOutput {
 public:
     TWavOutput() = default;

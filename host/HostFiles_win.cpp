@@ -67,7 +67,16 @@ std::string SystemErrorText(unsigned long Code) {
 TFileFacts FileFacts(const std::string& Path) {
     TFileFacts f;
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(Widen(Path).c_str(), GetFileExInfoStandard, &data)) return f;
+    if (!GetFileAttributesExW(Widen(Path).c_str(), GetFileExInfoStandard, &data)) {
+        // Devices have no attributes, but they open.
+        const HANDLE h = CreateFileW(Widen(Path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            f.Exists = f.Device = GetFileType(h) != FILE_TYPE_DISK;
+            CloseHandle(h);
+        }
+        return f;
+    }
     f.Exists = true;
     f.Folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     f.Size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
@@ -82,6 +91,34 @@ struct THandle {
         if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
     }
 };
+
+std::wstring FullName(const std::string& Path) {
+    const std::wstring name = Widen(Path);
+    std::wstring full(32768, L'\0');
+    const DWORD n = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return name;
+    full.resize(n);
+    CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
+    return full;
+}
+
+}  // namespace
+
+bool SameFile(const std::string& A, const std::string& B) {
+    if (A.empty() || B.empty()) return false;
+    THandle a, b;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    a.H = CreateFileW(Widen(A).c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    b.H = CreateFileW(Widen(B).c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+    if (a.H != INVALID_HANDLE_VALUE && b.H != INVALID_HANDLE_VALUE && GetFileInformationByHandle(a.H, &ia) &&
+        GetFileInformationByHandle(b.H, &ib))
+        return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+               ia.nFileIndexLow == ib.nFileIndexLow;
+    return FullName(A) == FullName(B);
+}
+
+namespace {
 
 bool WriteAll(HANDLE H, const void* Data, size_t Size, std::string& Error) {
     const auto* p = static_cast<const uint8_t*>(Data);
@@ -179,7 +216,10 @@ bool TWavOutput::Open(const std::string& Path, const TWavFormat& AFormat, std::s
         Error = "cannot write " + Path + ": it is a folder";
         return false;
     }
-    HANDLE h = CreateFileW(PartName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Deleted when closed, even by a killed process: only Finish keeps the data, under another
+    // name. A stale part file of a killed run is replaced.
+    HANDLE h = CreateFileW(PartName.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         Error = "cannot create " + Path + ": " + SystemErrorText(code);
@@ -187,10 +227,10 @@ bool TWavOutput::Open(const std::string& Path, const TWavFormat& AFormat, std::s
     }
     File = h;
     // Sizes 0 until Finish: a file cut off by a crash does not pass for a whole one.
-    uint8_t head[WavHeaderSize];
+    uint8_t head[MaxWavHeaderSize];
     EncodeWavHeader(Format, 0, head);
     std::string why;
-    if (!WriteAll(h, head, sizeof head, why)) {
+    if (!WriteAll(h, head, Format.HeaderBytes(), why)) {
         Abandon();
         Error = "cannot write " + Path + ": " + why;
         return false;
@@ -223,28 +263,35 @@ bool TWavOutput::Finish(std::string& Error) {
         return false;
     }
     const std::string name = Narrow(FinalName);
-    if (DataBytes > MaxWavFileBytes - WavHeaderSize) {
+    if (DataBytes > MaxWavFileBytes - Format.HeaderBytes()) {
         Error = "cannot write " + name + ": more than a WAV file can hold (4 GiB)";
         Abandon();
         return false;
     }
-    uint8_t head[WavHeaderSize];
+    uint8_t head[MaxWavHeaderSize];
     EncodeWavHeader(Format, static_cast<uint32_t>(DataBytes), head);
     HANDLE h = static_cast<HANDLE>(File);
     LARGE_INTEGER zero{};
     std::string why;
     if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) why = SystemErrorText(GetLastError());
-    if (why.empty()) WriteAll(h, head, sizeof head, why);
-    if (why.empty() && !CloseHandle(h)) why = SystemErrorText(GetLastError());
+    if (why.empty()) WriteAll(h, head, Format.HeaderBytes(), why);
+    // The finished data gets a second name before the part file goes with its handle; a copy
+    // where the file system has no links.
+    const std::wstring done = FinalName + L".done";
+    DeleteFileW(done.c_str());
+    if (why.empty() && !CreateHardLinkW(done.c_str(), PartName.c_str(), nullptr) &&
+        !CopyFileW(PartName.c_str(), done.c_str(), FALSE))
+        why = SystemErrorText(GetLastError());
     if (!why.empty()) {
         Error = "cannot write " + name + ": " + why;
+        DeleteFileW(done.c_str());
         Abandon();
         return false;
     }
-    File = nullptr;
-    if (!MoveFileExW(PartName.c_str(), FinalName.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    Abandon();
+    if (!MoveFileExW(done.c_str(), FinalName.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         Error = "cannot write " + name + ": " + SystemErrorText(GetLastError());
-        DeleteFileW(PartName.c_str());
+        DeleteFileW(done.c_str());
         return false;
     }
     return true;

@@ -9,6 +9,9 @@
 
 #include "host/HostFiles.h"
 #include "host/PictureProbe.h"
+#include "platform/pngimage/PngDecode.h"
+#include "platform/rtl/ByteCursor.h"
+#include "platform/vcl/JpegDecode.h"
 
 namespace pixhost {
 
@@ -16,14 +19,8 @@ namespace {
 
 constexpr size_t StateHeadBytes = 68;
 
-uint32_t LE32(const uint8_t* P) {
-    return static_cast<uint32_t>(P[0]) | static_cast<uint32_t>(P[1]) << 8 | static_cast<uint32_t>(P[2]) << 16 |
-           static_cast<uint32_t>(P[3]) << 24;
-}
-
-void PutLE32(uint8_t* P, uint32_t V) {
-    for (int i = 0; i < 4; ++i) P[i] = static_cast<uint8_t>(V >> (8 * i));
-}
+using pixtone::Le32;
+using pixtone::PutLe32;
 
 std::string Lower(std::string S) {
     for (char& c : S) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -65,9 +62,9 @@ std::vector<uint8_t> ContrastingHead(const TStateFacts& Target, const std::vecto
             const TPlugParam& p = Params[static_cast<size_t>(i)];
             v = Target.Params[i] == p.Min ? p.Max : p.Min;
         }
-        PutLE32(b.data() + 4 + 4 * i, static_cast<uint32_t>(v));
+        PutLe32(b.data() + 4 + 4 * i, static_cast<uint32_t>(v));
     }
-    PutLE32(b.data() + 60, static_cast<uint32_t>(Target.MaxHeight == MinRows ? MinRows + 1 : MinRows));
+    PutLe32(b.data() + 60, static_cast<uint32_t>(Target.MaxHeight == MinRows ? MinRows + 1 : MinRows));
     return b;
 }
 
@@ -76,9 +73,9 @@ std::vector<uint8_t> ContrastingHead(const TStateFacts& Target, const std::vecto
 bool ReadStateFacts(const std::vector<uint8_t>& Bytes, TStateFacts& Facts) {
     if (Bytes.size() < StateHeadBytes) return false;
     Facts = {};
-    for (int i = 0; i < 14; ++i) Facts.Params[i] = static_cast<int32_t>(LE32(Bytes.data() + 4 + 4 * i));
-    Facts.MaxHeight = static_cast<int32_t>(LE32(Bytes.data() + 60));
-    Facts.PictureBytes = LE32(Bytes.data() + 64);
+    for (int i = 0; i < 14; ++i) Facts.Params[i] = static_cast<int32_t>(Le32(Bytes.data() + 4 + 4 * i));
+    Facts.MaxHeight = static_cast<int32_t>(Le32(Bytes.data() + 60));
+    Facts.PictureBytes = Le32(Bytes.data() + 64);
     if (Facts.PictureBytes > 0 && Bytes.size() - StateHeadBytes >= Facts.PictureBytes) {
         const uint8_t* bmp = Bytes.data() + StateHeadBytes;
         const TPictureFacts f = ProbePicture("state.bmp", bmp, Facts.PictureBytes, Facts.PictureBytes);
@@ -97,8 +94,8 @@ std::string StateFramingProblem(const std::vector<uint8_t>& Bytes) {
     if (Bytes.size() < StateHeadBytes)
         return "is too short to be a saved state (" + std::to_string(Bytes.size()) + " bytes; a state has at least " +
                std::to_string(StateHeadBytes) + ")";
-    if (LE32(Bytes.data()) != 0) return "is not a saved state (a state starts with four zero bytes)";
-    const uint64_t n = LE32(Bytes.data() + 64), left = Bytes.size() - StateHeadBytes;
+    if (Le32(Bytes.data()) != 0) return "is not a saved state (a state starts with four zero bytes)";
+    const uint64_t n = Le32(Bytes.data() + 64), left = Bytes.size() - StateHeadBytes;
     if (n > left)
         return "is cut short: its picture part should have " + std::to_string(n) + " bytes, but " +
                std::to_string(left) + " follow";
@@ -250,8 +247,8 @@ bool TSession::SetMaxRows(int32_t Rows, std::string& Error) {
         return false;
     }
     state.resize(StateHeadBytes);
-    PutLE32(state.data() + 60, static_cast<uint32_t>(Rows));
-    PutLE32(state.data() + 64, 0);
+    PutLe32(state.data() + 60, static_cast<uint32_t>(Rows));
+    PutLe32(state.data() + 64, 0);
     bool picture = false;
     if (!ApplyState(state, picture, Error)) {
         Error = "cannot set --rows: the plug-in's state " + Error;
@@ -262,11 +259,45 @@ bool TSession::SetMaxRows(int32_t Rows, std::string& Error) {
 
 std::string TSession::DefaultPicturePath() const { return FolderOf(DllPath) + "Images\\Default.bmp"; }
 
+namespace {
+
+// What libpng or libjpeg itself says of a file the plug-in refused, or "" when it decodes
+// (or is neither format).
+std::string DecoderReason(const std::string& Path, const TFileFacts& File) {
+    const size_t dot = Path.find_last_of('.');
+    std::string ext = dot == std::string::npos ? "" : Path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const bool png = ext == "png", jpeg = ext == "jpg" || ext == "jpeg";
+    constexpr uint64_t kMostRead = 256ull << 20;  // no picture the plug-in takes is larger
+    if (!(png || jpeg) || File.Size > kMostRead) return "";
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadFileHead(Path, kMostRead, bytes, why)) return "";
+    std::string message;
+    if (png) {
+        pixtone::TPngMemorySource source(bytes.data(), bytes.size());
+        pixtone::TPngPixels pixels;
+        const pixtone::TPngResult r = pixtone::DecodePng(source, pixels);
+        if (!r) message = r.Message;
+    } else {
+        pixtone::TJpegPixels pixels;
+        const pixtone::TJpegResult r = pixtone::DecodeJpeg(bytes.data(), bytes.size(), pixels);
+        if (!r) message = r.Message;
+    }
+    return message.empty() ? "" : std::string(png ? "the PNG" : "the JPEG") + " decoder refused it: " + message;
+}
+
+}  // namespace
+
 bool TSession::LoadPicture(const std::string& Path, std::string& Error) {
     const std::string what = "cannot play " + Path + ": ";
     const TFileFacts file = FileFacts(Path);
     if (!file.Exists) {
         Error = what + "file not found";
+        return false;
+    }
+    if (file.Device) {
+        Error = what + "it is a device, not a picture file";
         return false;
     }
     if (file.Folder) {
@@ -290,7 +321,7 @@ bool TSession::LoadPicture(const std::string& Path, std::string& Error) {
     // The plug-in swaps a picture only inside the host's lock and says nothing when it keeps
     // the old one: no lock, no new picture.
     if (Host->LockCount != locks) return true;
-    Error = what + RefusalReason(ProbePicture(Path, head.data(), head.size(), file.Size));
+    Error = what + RefusalReason(ProbePicture(Path, head.data(), head.size(), file.Size), DecoderReason(Path, file));
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/rtl/ByteCursor.h"
+
 namespace pixhost {
 
 namespace {
@@ -20,11 +22,7 @@ struct TBytes {
     const uint8_t* P;
     size_t N;
     bool Has(size_t At, size_t Count) const { return At <= N && Count <= N - At; }
-    uint32_t LE(size_t At, int Width) const {
-        uint32_t v = 0;
-        for (int i = Width - 1; i >= 0; --i) v = v << 8 | P[At + i];
-        return v;
-    }
+    uint32_t LE(size_t At, int Width) const { return Width == 2 ? pixtone::Le16(P + At) : pixtone::Le32(P + At); }
     uint32_t BE(size_t At, int Width) const {
         uint32_t v = 0;
         for (int i = 0; i < Width; ++i) v = v << 8 | P[At + i];
@@ -141,8 +139,10 @@ TPictureFacts ProbePicture(const std::string& Name, const uint8_t* Head, size_t 
     return f;
 }
 
-std::string RefusalReason(const TPictureFacts& Facts) {
-    return Facts.Problem.empty() ? "the plug-in could not decode it (damaged or cut short?)" : Facts.Problem;
+std::string RefusalReason(const TPictureFacts& Facts, const std::string& Decoder) {
+    if (!Facts.Problem.empty()) return Facts.Problem;
+    if (!Decoder.empty()) return Decoder;
+    return "the plug-in could not decode it (damaged or cut short?)";
 }
 
 }  // namespace pixhost

@@ -20,7 +20,8 @@ struct TPictureFacts {
 // suffice); FileSize: its whole size.
 TPictureFacts ProbePicture(const std::string& Name, const uint8_t* Head, size_t Size, uint64_t FileSize);
 
-// The reason to show when the plug-in refused the file and nothing else explains it.
-std::string RefusalReason(const TPictureFacts& Facts);
+// The reason to show when the plug-in refused the file: what the probe found, else the
+// decoder's own reason (Decoder, "" when it had none), else a guess.
+std::string RefusalReason(const TPictureFacts& Facts, const std::string& Decoder = "");
 
 }  // namespace pixhost

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -17,6 +18,7 @@
 #include "host/HostFiles.h"
 #include "host/HostSession.h"
 #include "host/Stress.h"
+#include "platform/rtl/ByteCursor.h"
 
 using namespace pixhost;
 
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int ExitFailed = 1;  // the work could not be done
 constexpr int ExitUsage = 2;   // the command line is wrong
+constexpr int ExitInterrupted = 130;  // Ctrl-C, as shells report it
+constexpr int ExitClosed = 143;       // the console closed, or the system shuts down
 
 int Fail(const std::string& Text, int Code = ExitFailed) {
     std::fprintf(stderr, "pixtone-host: %s\n", Text.c_str());
@@ -73,8 +77,9 @@ int PrepareSteps(const TArgs& A, TSession& S, std::string& Picture, std::string&
     Picture = "the default picture";
     if (A.Command == "state load") {
         const TFileFacts file = FileFacts(A.In);
-        if (!file.Exists || file.Folder) {
-            Error = "cannot read state " + A.In + ": " + (file.Folder ? "it is a folder" : "file not found");
+        if (!file.Exists || file.Folder || file.Device) {
+            Error = "cannot read state " + A.In + ": " +
+                    (file.Folder ? "it is a folder" : file.Device ? "it is a device, not a file" : "file not found");
             return ExitFailed;
         }
         constexpr uint64_t kMaxState = 512ull << 20;
@@ -94,7 +99,7 @@ int PrepareSteps(const TArgs& A, TSession& S, std::string& Picture, std::string&
         }
         if (A.Rows) {
             // The state's own picture is scaled to the new height as it is applied.
-            for (int i = 0; i < 4; ++i) bytes[60 + i] = static_cast<uint8_t>(static_cast<uint32_t>(A.Rows) >> (8 * i));
+            pixtone::PutLe32(bytes.data() + 60, static_cast<uint32_t>(A.Rows));
         }
         bool pictureTaken = false;
         if (!S.ApplyState(bytes, pictureTaken, Error)) {
@@ -207,7 +212,44 @@ private:
     bool Console = false, Shown = false;
 };
 
+// Ctrl-C (or the console closing) during a render: the render stops, its files are deleted
+// and the exit code says so. Nothing else happens on the handler's thread.
+std::atomic<int> gInterrupt{0};
+HANDLE gRenderEnded = nullptr;
+
+BOOL WINAPI OnConsoleEvent(DWORD Event) {
+    const bool key = Event == CTRL_C_EVENT || Event == CTRL_BREAK_EVENT;
+    gInterrupt = key ? ExitInterrupted : ExitClosed;
+    // Closing the console ends the process when this returns: let the render clean up first.
+    if (!key && gRenderEnded) WaitForSingleObject(gRenderEnded, 5000);
+    return TRUE;
+}
+
+class TInterruptible {
+public:
+    TInterruptible() {
+        gInterrupt = 0;
+        if (!gRenderEnded) gRenderEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (gRenderEnded) ResetEvent(gRenderEnded);
+        SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    }
+    ~TInterruptible() {
+        SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+        if (gRenderEnded) SetEvent(gRenderEnded);
+    }
+    TInterruptible(const TInterruptible&) = delete;
+    TInterruptible& operator=(const TInterruptible&) = delete;
+};
+
+int Interrupted(const std::string& Out) {
+    const int code = gInterrupt;
+    std::fprintf(stderr, "\npixtone-host: %s: the render stopped, and %s was not written\n",
+                 code == ExitInterrupted ? "interrupted" : "the console closed", Out.c_str());
+    return code;
+}
+
 int RenderTo(const TArgs& A, TSession& S) {
+    TInterruptible interruptible;
     const std::vector<TNote> notes = NotesOf(A);
     const TRenderOptions options = RenderOptionsOf(A);
     const TWavFormat format = WavFormatOf(A);
@@ -224,6 +266,7 @@ int RenderTo(const TArgs& A, TSession& S) {
     const bool rendered = RenderNotesTo(
         *S.Host, S.Plug, notes, options,
         [&](const float* Frames, int64_t Count) {
+            if (gInterrupt) return false;
             const size_t n = static_cast<size_t>(Count) * 2;
             if (A.Normalize <= 0) return out.Write(Frames, n, 1.0, sinkError);
             for (size_t i = 0; i < n; ++i)
@@ -232,6 +275,7 @@ int RenderTo(const TArgs& A, TSession& S) {
         },
         [&](int64_t Done, int64_t Total) { progress.Show(Done, Total, "rendering"); });
     progress.End();
+    if (gInterrupt) return Interrupted(A.Out);
     if (!rendered) return Fail(sinkError.empty() ? "the render stopped" : sinkError);
 
     double scale = 1.0;
@@ -240,6 +284,7 @@ int RenderTo(const TArgs& A, TSession& S) {
         if (!spill.Rewind(error)) return Fail(error);
         std::vector<float> block(1 << 16);
         for (;;) {
+            if (gInterrupt) return Interrupted(A.Out);
             const size_t n = spill.Read(block.data(), block.size(), error);
             if (n == 0) break;
             if (!out.Write(block.data(), n, scale, error)) return Fail(error);
@@ -260,6 +305,9 @@ int RenderTo(const TArgs& A, TSession& S) {
         if (rawPeak > 0) std::printf("normalized: every sample times %.4f (the mix peaked at %.4f)\n", scale, rawPeak);
         else std::printf("normalized: nothing to scale, the render is silent\n");
     }
+    if (st.Audible == 0 && st.Samples > 0)
+        std::fprintf(stderr, "pixtone-host: warning: %s is silent: every sample is 0 (a black picture, or too small a "
+                             "--gain)\n", A.Out.c_str());
     if (st.Clipped > 0) {
         const double pct = 100.0 * static_cast<double>(st.Clipped) / static_cast<double>(st.Samples);
         const double fit = A.Gain * 0.99 / st.Peak;
@@ -275,6 +323,18 @@ int RenderTo(const TArgs& A, TSession& S) {
     return 0;
 }
 
+// A typo such as --out photo.bmp must not overwrite the picture: no output may be an input.
+int CheckOutputs(const TArgs& A) {
+    const std::pair<const char*, const std::string*> outputs[] = {{"out", &A.Out}, {"screenshot", &A.Screenshot}};
+    const std::pair<const char*, const std::string*> inputs[] = {{"picture", &A.Picture}, {"in", &A.In}, {"dll", &A.Dll}};
+    for (const auto& [outName, out] : outputs)
+        for (const auto& [inName, in] : inputs)
+            if (SameFile(*out, *in))
+                return Usage("--" + std::string(outName) + " " + *out + " is the same file as --" + inName + " " + *in +
+                             "; writing it would destroy it");
+    return 0;
+}
+
 // Checks that do not need the plug-in, so a wrong command line fails before anything loads.
 int CheckRender(const TArgs& A) {
     if (A.Out.empty()) return Usage(A.Command + " needs --out FILE.wav");
@@ -282,7 +342,7 @@ int CheckRender(const TArgs& A) {
     const int64_t frames = RenderLength(NotesOf(A), RenderOptionsOf(A));
     if (!WavFits(format, static_cast<uint64_t>(frames))) {
         const double gib = static_cast<double>(WavFileBytes(format, static_cast<uint64_t>(frames))) / (1u << 30);
-        const double most = static_cast<double>((MaxWavFileBytes - WavHeaderSize) / format.FrameBytes()) / A.Rate;
+        const double most = static_cast<double>((MaxWavFileBytes - format.HeaderBytes()) / format.FrameBytes()) / A.Rate;
         char text[320];
         std::snprintf(text, sizeof text,
                       "the notes last %s, %.2f GiB as WAV; a WAV file holds at most 4 GiB (%s at %d Hz%s)",
@@ -372,6 +432,13 @@ const TCommand kCommands[] = {
     {"editor", "[options] [--screenshot FILE.png [--menu]]",
      "opens the plug-in's editor in a window until it is closed, or writes a screenshot of it",
      "dll picture rows param screenshot menu", RunEditorCommand},
+    // The reliability modes drive the library, not one instance.
+    {"stress", "[options]",
+     "a reproducible random sequence of every entry point over up to four instances, with an audio\n"
+     "      thread, checking samples, states, parameters, locks and calling convention as it goes",
+     "seed steps seconds instances dll corpus quiet", RunStressCommand},
+    {"cycles", "[options]", "loads, uses and unloads the library N times, counting memory, handles and windows",
+     "cycles dll plain max-growth blocks", RunCyclesCommand},
 };
 
 std::vector<std::string> CommandLine() {
@@ -384,36 +451,17 @@ std::vector<std::string> CommandLine() {
     return args;
 }
 
-// The reliability modes read their own options (they drive the library, not one instance).
-const char kReliabilityHelp[] =
-    "\nReliability modes:\n"
-    "  pixtone-host stress [--seed N] [--steps N] [--seconds S] [--instances 1..4] [--dll PATH]\n"
-    "                      [--corpus DIR] [--quiet]\n"
-    "      a reproducible random sequence of every entry point over up to four instances, with an\n"
-    "      audio thread, checking samples, states, parameters, locks and calling convention as it goes\n"
-    "  pixtone-host cycles [--cycles N] [--dll PATH] [--plain] [--max-growth BYTES] [--blocks]\n"
-    "      loads, uses and unloads the library N times (default 100), counting memory, handles and windows\n";
-
-int RunReliabilityMode(const std::vector<std::string>& Args) {
-    std::vector<char*> argv;
-    std::vector<std::string> rest(Args.begin() + 2, Args.end());
-    for (std::string& a : rest) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(rest.size());
-    return Args[1] == "stress" ? RunStressCommand(argc, argv.data()) : RunCyclesCommand(argc, argv.data());
-}
-
 int Main() {
     const std::vector<std::string> line = CommandLine();
-    if (line.size() > 1 && (line[1] == "stress" || line[1] == "cycles")) return RunReliabilityMode(line);
     TArgs args;
     std::string error;
     if (!ParseCommandLine(line, kCommands, args, error)) return Usage(error);
     if (args.Help) {
-        std::fputs(HelpText(kCommands).c_str(), stdout);
-        std::fputs(kReliabilityHelp, stdout);
+        const TCommand* command = FindCommand(kCommands, args.Command);
+        std::fputs((command ? CommandHelpText(*command) : HelpText(kCommands)).c_str(), stdout);
         return 0;
     }
+    if (const int rc = CheckOutputs(args)) return rc;
     return FindCommand(kCommands, args.Command)->Run(args);
 }
 

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "host/HostArgs.h"
+
 namespace pixhost {
 
-int RunStressCommand(int Argc, char** Argv);
-int RunCyclesCommand(int Argc, char** Argv);
+int RunStressCommand(TArgs& Args);
+int RunCyclesCommand(TArgs& Args);
 
 // --- shared by both modes (StressCommon_win.cpp) ---
 
@@ -51,23 +53,5 @@ void RemoveTree(const std::string& Dir);
 bool WriteBytes(const std::string& Path, const std::vector<uint8_t>& Bytes);
 
 // "--name value" options after the command word; false with Error on anything unknown.
-struct TOptionReader {
-    int Argc;
-    char** Argv;
-    int I = 0;
-    std::string Error;
-    bool Next(std::string& Name) {
-        if (I >= Argc) return false;
-        Name = Argv[I++];
-        return true;
-    }
-    bool Value(std::string& Out) {
-        if (I >= Argc) return Error = "option needs a value", false;
-        Out = Argv[I++];
-        return true;
-    }
-    bool Number(int64_t& Out, int64_t Lo, int64_t Hi);
-    bool Real(double& Out, double Lo, double Hi);
-};
 
 }  // namespace pixhost

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/Stress.h"
+#include "platform/rtl/ByteCursor.h"
 
 // The stdcall probe: pushes the arguments itself so that it can see what the callee did to the
 // stack pointer and to the registers a callee must keep; a compiler-made call would restore
@@ -143,13 +144,14 @@ TProcessCounts ReadProcessCounts() {
 
 namespace {
 
+// Appended through the shared little-endian writers.
 void Put16(std::vector<uint8_t>& B, uint32_t V) {
-    B.push_back(uint8_t(V));
-    B.push_back(uint8_t(V >> 8));
+    B.resize(B.size() + 2);
+    pixtone::PutLe16(B.data() + B.size() - 2, V);
 }
 void Put32(std::vector<uint8_t>& B, uint32_t V) {
-    Put16(B, V & 0xFFFF);
-    Put16(B, V >> 16);
+    B.resize(B.size() + 4);
+    pixtone::PutLe32(B.data() + B.size() - 4, V);
 }
 void Put32BE(std::vector<uint8_t>& B, uint32_t V) {
     for (int s = 24; s >= 0; s -= 8) B.push_back(uint8_t(V >> s));
@@ -328,26 +330,6 @@ void RemoveTree(const std::string& Dir) {
         FindClose(h);
     }
     RemoveDirectoryA(Dir.c_str());
-}
-
-bool TOptionReader::Number(int64_t& Out, int64_t Lo, int64_t Hi) {
-    std::string v;
-    if (!Value(v)) return false;
-    char* end = nullptr;
-    const long long n = std::strtoll(v.c_str(), &end, 0);
-    if (v.empty() || *end != 0 || n < Lo || n > Hi) return Error = "bad number " + v, false;
-    Out = n;
-    return true;
-}
-
-bool TOptionReader::Real(double& Out, double Lo, double Hi) {
-    std::string v;
-    if (!Value(v)) return false;
-    char* end = nullptr;
-    const double d = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end != 0 || !(d >= Lo && d <= Hi)) return Error = "bad number " + v, false;
-    Out = d;
-    return true;
 }
 
 }  // namespace pixhost

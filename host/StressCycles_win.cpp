@@ -181,31 +181,10 @@ void OneCycle(const std::string& Dll, bool Plain, HWND HostWindow) {
 
 }  // namespace
 
-int RunCyclesCommand(int Argc, char** Argv) {
-    TOptionReader o{Argc, Argv};
-    std::string name, dll;
-    int64_t cycles = 100, maxGrowth = 512;
-    bool plain = false, blocks = false;
-    while (o.Next(name)) {
-        if (name == "--cycles") {
-            if (!o.Number(cycles, 2, 1000000)) break;
-        } else if (name == "--max-growth") {
-            if (!o.Number(maxGrowth, 0, INT32_MAX)) break;
-        } else if (name == "--dll") {
-            if (!o.Value(dll)) break;
-        } else if (name == "--plain") {
-            plain = true;
-        } else if (name == "--blocks") {
-            blocks = true;
-        } else {
-            o.Error = "unknown cycles option " + name;
-            break;
-        }
-    }
-    if (!o.Error.empty()) {
-        std::fprintf(stderr, "pixtone-host: %s\n", o.Error.c_str());
-        return 2;
-    }
+int RunCyclesCommand(TArgs& A) {
+    std::string dll = A.Dll;
+    const int64_t cycles = A.Cycles, maxGrowth = A.MaxGrowth;
+    const bool plain = A.Plain, blocks = A.Blocks;
     if (dll.empty()) {
         char path[MAX_PATH] = {};
         GetModuleFileNameA(nullptr, path, MAX_PATH);

@@ -36,7 +36,7 @@ namespace pixhost {
 
 namespace {
 
-constexpr int MaxInstances = 4;
+constexpr int MaxInstances = MaxStressInstances;
 constexpr int MaxVoices = 8;
 constexpr int32_t MaxBlock = 8192;
 constexpr int32_t ParamMin[7] = {24, 0, 0, 0, 0, 0, 0};
@@ -797,35 +797,23 @@ std::string DllBesideUs() {
     return (slash == std::string::npos ? std::string() : s.substr(0, slash + 1)) + "Pixtone.dll";
 }
 
-bool ParseStressOptions(int Argc, char** Argv, TStressRun& Run, std::string& Error) {
-    TOptionReader o{Argc, Argv};
-    std::string name;
-    while (o.Next(name)) {
-        int64_t n = 0;
-        if (name == "--seed") {
-            if (!o.Number(n, 0, INT64_MAX)) break;
-            Run.Seed = static_cast<uint64_t>(n);
-        } else if (name == "--steps") {
-            if (!o.Number(n, 0, INT64_MAX)) break;
-            Run.Steps = n;
-        } else if (name == "--seconds") {
-            if (!o.Real(Run.Seconds, 0, 1e7)) break;
-        } else if (name == "--instances") {
-            if (!o.Number(n, 1, MaxInstances)) break;
-            Run.Instances = static_cast<int>(n);
-        } else if (name == "--dll") {
-            if (!o.Value(Run.Dll)) break;
-        } else if (name == "--corpus") {
-            if (!o.Value(Run.CorpusDir)) break;
-        } else if (name == "--quiet") {
-            Run.Quiet = true;
-        } else {
-            o.Error = "unknown stress option " + name;
-            break;
+bool TakeStressOptions(const TArgs& A, TStressRun& Run, std::string& Error) {
+    Run.Seed = A.Seed;
+    Run.Steps = A.Steps;
+    Run.Seconds = A.Seconds;
+    Run.Instances = A.Instances;
+    Run.Dll = A.Dll;
+    Run.CorpusDir = A.Corpus;
+    Run.Quiet = A.Quiet;
+    if (!Run.CorpusDir.empty()) {
+        const DWORD attributes = GetFileAttributesA(Run.CorpusDir.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            Error = "--corpus " + Run.CorpusDir + ": " +
+                    (attributes == INVALID_FILE_ATTRIBUTES ? "folder not found" : "not a folder");
+            return false;
         }
     }
-    Error = o.Error;
-    return Error.empty();
+    return true;
 }
 
 // The probe must see a callee that pops the wrong number of words or loses a register.
@@ -842,10 +830,10 @@ double KiB(uint64_t Bytes) { return static_cast<double>(Bytes) / 1024.0; }
 
 }  // namespace
 
-int RunStressCommand(int Argc, char** Argv) {
+int RunStressCommand(TArgs& A) {
     static TStressRun run;  // big, and the host callbacks reach it through gRun
     std::string error;
-    if (!ParseStressOptions(Argc, Argv, run, error)) {
+    if (!TakeStressOptions(A, run, error)) {
         std::fprintf(stderr, "pixtone-host: %s\n", error.c_str());
         return 2;
     }

@@ -1,6 +1,7 @@
-// The WAV files pixtone-host writes: a 44-byte header whose sizes are fixed once the data is
-// complete, and the conversion of blocks of float samples with peak and clip counts.
-// Windows-free.
+// The WAV files pixtone-host writes: a header whose sizes are fixed once the data is
+// complete (44 bytes for 16-bit; float data, not being PCM, adds the format's extension size
+// and a "fact" chunk: 58 bytes), and the conversion of blocks of float samples with peak and
+// clip counts. Windows-free.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 
 namespace pixhost {
 
-constexpr size_t WavHeaderSize = 44;
+constexpr size_t MaxWavHeaderSize = 58;
 // The RIFF size field (file size - 8) is 32 bits.
 constexpr uint64_t MaxWavFileBytes = 0xFFFFFFFFull + 8;
 
@@ -19,18 +20,21 @@ struct TWavFormat {
     int32_t Channels = 2;
     uint32_t SampleBytes() const { return Float ? 4 : 2; }
     uint32_t FrameBytes() const { return SampleBytes() * static_cast<uint32_t>(Channels); }
+    size_t HeaderBytes() const { return Float ? MaxWavHeaderSize : 44; }
 };
 
 // File size of Frames frames, and whether a WAV file can hold them.
 uint64_t WavFileBytes(const TWavFormat& Format, uint64_t Frames);
 bool WavFits(const TWavFormat& Format, uint64_t Frames);
 
-void EncodeWavHeader(const TWavFormat& Format, uint32_t DataBytes, uint8_t (&Out)[WavHeaderSize]);
+// Writes Format.HeaderBytes() bytes.
+void EncodeWavHeader(const TWavFormat& Format, uint32_t DataBytes, uint8_t (&Out)[MaxWavHeaderSize]);
 
 struct TSampleStats {
     uint64_t Samples = 0;
     uint64_t Clipped = 0;  // beyond full scale (cut off in 16-bit output)
     double Peak = 0;       // largest magnitude before any cut
+    uint64_t Audible = 0;  // not 0 as written (a tiny gain writes zeros)
     void Add(const TSampleStats& O);
 };
 

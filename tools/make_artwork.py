@@ -29,7 +29,7 @@ KNOB_SHINE = (0x30, 0x3F, 0x4B)
 TICK = (0x8A, 0x96, 0x9E)
 PLATE = (0x2C, 0x3D, 0x49)        # the calm bed of the three buttons
 DIGIT_BACK = (0x61, 0x0F, 0x0F)   # the height control's colour 0x0F0F61
-DIGIT_OFF = (0x78, 0x1E, 0x1A)
+DIGIT_OFF = (0x67, 0x13, 0x12)   # unlit segments: barely there, so a blank cell reads as blank
 DIGIT_ON = (0xFF, 0x7A, 0x50)
 BTN_FACE = (0x57, 0x60, 0x66)     # the buttons' colour 0x666057
 BTN_INK = (0xB7, 0xC0, 0xC6)      # their text colour 0xC6C0B7
@@ -50,7 +50,7 @@ FONT = {
     "M": ["10001", "11011", "10101", "10001", "10001"], "N": ["1001", "1101", "1011", "1001", "1001"],
     "O": ["010", "101", "101", "101", "010"], "P": ["110", "101", "110", "100", "100"],
     "R": ["110", "101", "110", "101", "101"], "T": ["111", "010", "010", "010", "010"],
-    "U": ["101", "101", "101", "101", "111"], "W": ["10001", "10001", "10101", "11011", "10001"],
+    "U": ["101", "101", "101", "101", "111"], "W": ["10001", "10001", "10101", "10101", "01010"],
     "Y": ["101", "101", "010", "010", "010"],
 }
 

@@ -95,6 +95,8 @@ TEST(HostArgs, CommandLinesPickTheirCommandAndRefuseWhatItDoesNotTake) {
         {{"host", "render", "--out="}, false, "--out: needs a non-empty value"},
         {{"host", "render", "--float=1"}, false, "--float takes no value"},
         {{"host", "render", "--rate", "1"}, false, "--rate: 1 is out of range (8000 to 192000 Hz)"},
+        {{"host", "render", "--out", "a.wav", "--out=b.wav"}, false, "--out: given twice (a.wav and b.wav)"},
+        {{"host", "render", "--float", "--float"}, true, "render"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.CommandOrWhy);

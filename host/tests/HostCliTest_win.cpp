@@ -39,13 +39,13 @@ struct TRun {
     uint64_t PeakBytes = 0;  // the host's peak private memory, as far as it was seen
 };
 
-std::string ReadText(const std::wstring& Path) {
+std::string ReadText(const std::wstring& Path, bool Delete = true) {
     std::string s;
     {
         std::ifstream in(Path.c_str(), std::ios::binary);
         s.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    DeleteFileW(Path.c_str());
+    if (Delete) DeleteFileW(Path.c_str());
     return s;
 }
 
@@ -144,26 +144,51 @@ struct TWavFacts {
     uint64_t FullScale = 0;  // samples at full scale (where 16-bit output clips)
 };
 
-// Reads a WAV file the host wrote, checking its sizes against the file's length.
+// Reads a WAV file the host wrote as a strict reader does: chunks walked by their sizes, the
+// RIFF size and the data's size against the file's length, the format chunk first, and for
+// float data its extension size and a fact chunk before the data that counts its frames.
 TWavFacts ReadWav(const std::string& Path) {
     TWavFacts f;
     std::ifstream in(Widen(Path).c_str(), std::ios::binary);
     if (!in) return f;
-    uint8_t h[44];
-    if (!in.read(reinterpret_cast<char*>(h), 44)) return f;
-    auto u32 = [&](int at) { uint32_t v; std::memcpy(&v, h + at, 4); return v; };
-    auto u16 = [&](int at) { uint16_t v; std::memcpy(&v, h + at, 2); return v; };
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    in.clear();
+    auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, head.data() + at, 4); return v; };
+    auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, head.data() + at, 2); return v; };
     in.seekg(0, std::ios::end);
     const uint64_t size = static_cast<uint64_t>(in.tellg());
-    if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVEfmt ", 8) != 0 || std::memcmp(h + 36, "data", 4) != 0)
+    if (head.size() < 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0 || u32(4) != size - 8)
         return f;
-    if (u32(4) != size - 8 || u32(40) != size - 44) return f;
-    f.Format = u16(20);
-    f.Bits = u16(34);
-    f.Rate = u32(24);
+    size_t at = 12, dataAt = 0;
+    uint32_t fmtBytes = 0, factFrames = 0;
+    bool fact = false;
+    while (at + 8 <= head.size() && !dataAt) {
+        const std::string id = head.substr(at, 4);
+        const uint32_t n = u32(at + 4);
+        if (id == "fmt ") {
+            if (fmtBytes || at + 8 + n > head.size()) return f;
+            fmtBytes = n;
+            f.Format = u16(at + 8);
+            f.Rate = u32(at + 12);
+            f.Bits = u16(at + 22);
+            if (n >= 18 && u16(at + 24) != n - 18) return f;
+        } else if (id == "fact") {
+            if (!fmtBytes || n != 4) return f;
+            fact = true;
+            factFrames = u32(at + 8);
+        } else if (id == "data") {
+            if (!fmtBytes || n != size - at - 8) return f;
+            dataAt = at + 8;
+        }
+        at += 8 + n + (n & 1);
+    }
+    if (!dataAt || f.Bits == 0) return f;
     const uint32_t bytes = f.Bits / 8;
-    f.Frames = (size - 44) / (2 * bytes);
-    in.seekg(44);
+    f.Frames = (size - dataAt) / (2 * bytes);
+    if (f.Format != 1 && (fmtBytes < 18 || !fact || factFrames != f.Frames)) return f;
+    in.seekg(static_cast<std::streamoff>(dataAt));
     std::vector<char> buf(1 << 20);
     while (in) {
         in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
@@ -205,6 +230,14 @@ protected:
         Write("picture.tga", std::string("\0\0\x02", 3) + std::string(9, '\0') + "\x04\0\x04\0\x18\0" + std::string(48, '\0'));
         Write("\xE2\x98\x83.bmp", MakeBmp(64, 5));  // a snowman: in no ANSI code page
         Write("not-a-dll.dll", "MZ? not really");
+        // A JPEG of 12-bit samples (the header up to its scan: the decoder refuses it there),
+        // and a PNG whose header chunk fails its check.
+        Write("twelve-bit.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x0B\x0C\x00\x10\x00\x40\x01\x01\x11\x00"
+                                            "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 25) +
+                                    std::string(64, '\x55') + "\xFF\xD9");
+        Write("bad-crc.png", std::string("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR\x00\x00\x00\x40\x00\x00\x00\x10"
+                                         "\x08\x02\x00\x00\x00\xDE\xAD\xBE\xEF", 33) +
+                                 std::string(40, '\0'));
         Write("empty.state", "");
         std::mt19937 random(7);
         std::string noise(500, '\0');
@@ -274,6 +307,11 @@ TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
         {"TGA", {"render", "--picture", "picture.tga"}, 1, "it is a TGA picture, which the plug-in does not read"},
         {"two rows", {"render", "--picture", "two-rows.bmp"}, 1, "it has 2 rows; the plug-in plays pictures of at least 3 rows"},
         {"name outside ANSI", {"render", "--picture", "\xE2\x98\x83.bmp"}, 1, "outside the ANSI code page"},
+        {"12-bit JPEG", {"render", "--picture", "twelve-bit.jpg"}, 1,
+         "cannot play twelve-bit.jpg: the JPEG decoder refused it: Unsupported JPEG data precision 12"},
+        {"PNG failing its check", {"render", "--picture", "bad-crc.png"}, 1, "the PNG decoder refused it: IHDR: CRC error"},
+        {"null device", {"render", "--picture", "NUL"}, 1, "cannot play NUL: it is a device, not a picture file"},
+        {"null device as state", {"state", "load", "--in", "NUL"}, 1, "cannot read state NUL: it is a device, not a file"},
         // numbers
         {"gain not a number", {"render", "--gain", "abc"}, 2, "--gain: 'abc' is not a number"},
         {"gain nan", {"render", "--gain", "nan"}, 2, "--gain: 'nan' is not a finite number"},
@@ -299,9 +337,27 @@ TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
         {"option of another command", {"info", "--note", "0:1:0"}, 2, "info takes no --note"},
         {"missing value", {"render", "--out", "out.wav", "--rate"}, 2, "--rate needs a value (HZ)"},
         {"no output", {"render", "--note", "0:1:0"}, 2, "render needs --out FILE.wav"},
+        {"second output", {"render", "--out", "a.wav", "--out", "b.wav"}, 2, "--out: given twice (a.wav and b.wav)"},
+        {"second picture", {"render", "--picture", "good.bmp", "--picture", "tall.bmp"}, 2,
+         "--picture: given twice (good.bmp and tall.bmp)"},
+        {"screenshot not named .png", {"editor", "--screenshot", "shot.bmp"}, 2,
+         "--screenshot: shot.bmp: a screenshot is a PNG file; give a name ending in .png"},
+        // the reliability modes' options, parsed like every other
+        {"stress instances", {"stress", "--instances", "5"}, 2, "--instances: 5 is out of range (1 to 4 instances)"},
+        {"stress seed", {"stress", "--seed", "abc"}, 2, "--seed: 'abc' is not a whole number"},
+        {"stress corpus missing", {"stress", "--corpus", "no-such-folder"}, 2, "--corpus no-such-folder: folder not found"},
+        {"stress option of cycles", {"stress", "--plain"}, 2, "stress takes no --plain"},
+        {"cycles count", {"cycles", "--cycles", "-1"}, 2, "--cycles: -1 is out of range (2 to 1000000 cycles)"},
         {"over 4 GiB", {"render", "--note", "0:30000:0"}, 2, "a WAV file holds at most 4 GiB"},
         {"unwritable output", {"render", "--out", "no-such-folder\\out.wav"}, 1, "cannot create no-such-folder\\out.wav: folder not found"},
         {"output is a folder", {"render", "--out", "folder.bmp"}, 1, "cannot write folder.bmp: it is a folder"},
+        // an output that is an input, however it is written
+        {"output is the picture", {"render", "--picture", "good.bmp", "--out", "good.bmp"}, 2,
+         "--out good.bmp is the same file as --picture good.bmp"},
+        {"output is the picture, written otherwise", {"state", "save", "--picture", "good.bmp", "--out", ".\\GOOD.BMP"}, 2,
+         "--out .\\GOOD.BMP is the same file as --picture good.bmp"},
+        {"output is the state", {"state", "load", "--in", "whole.state", "--out", Dir + "\\whole.state"}, 2,
+         "is the same file as --in whole.state"},
         // states
         {"empty state", {"state", "load", "--in", "empty.state"}, 1, "state empty.state is empty"},
         {"random bytes", {"state", "load", "--in", "noise.state"}, 1, "is not a saved state"},
@@ -333,6 +389,9 @@ TEST_F(HostCli, BadInputFailsWithItsReasonAndLeavesNoOutput) {
         EXPECT_FALSE(Exists("out.wav"));
         EXPECT_FALSE(Exists("out.wav.part"));
     }
+    // The inputs named as outputs are untouched.
+    EXPECT_EQ(ReadText(Widen(Path("good.bmp")), false), MakeBmp(64, 5));
+    EXPECT_EQ(ReadText(Widen(Path("whole.state")), false), whole);
 }
 
 TEST_F(HostCli, HelpListsEveryCommandOptionAndParameter) {
@@ -344,10 +403,27 @@ TEST_F(HostCli, HelpListsEveryCommandOptionAndParameter) {
         for (const char* want : {"render", "state save", "state load", "info", "--picture FILE", "--rows N",
                                  "--normalize PEAK", "--note START:LENGTH:PITCH[:ENDPITCH]", "8000 to 192000",
                                  "cents from 523.25 Hz", "range        24 to 9600  default 7200",
-                                 "scale         0 to 2     default 0", "log, linear, harmonics", "Examples:"})
+                                 "scale         0 to 2     default 0", "log, linear, harmonics", "Examples:",
+                                 "Transparency is not read", "130 stopped by Ctrl-C"})
             EXPECT_NE(r.Out.find(want), std::string::npos) << want;
     }
-    EXPECT_EQ(RunHost(Dir, {"render", "--help"}).Exit, 0u);
+    // Each command shows its own options, and only those.
+    struct TOwnHelp {
+        std::vector<std::string> Args;
+        std::vector<const char*> Shows, Hides;
+    };
+    const TOwnHelp own[] = {
+        {{"render", "--help"}, {"Usage: pixtone-host render", "--note START", "--float"}, {"--seed", "--in FILE"}},
+        {{"stress", "--help"}, {"Usage: pixtone-host stress", "--seed N", "--instances N", "--corpus DIR"}, {"--note", "--cycles"}},
+        {{"cycles", "-h"}, {"Usage: pixtone-host cycles", "--cycles N", "--max-growth BYTES", "--plain"}, {"--seed", "--out"}},
+    };
+    for (const TOwnHelp& h : own) {
+        SCOPED_TRACE(h.Args[0]);
+        const TRun r = RunHost(Dir, h.Args);
+        EXPECT_EQ(r.Exit, 0u) << r.Err;
+        for (const char* want : h.Shows) EXPECT_NE(r.Out.find(want), std::string::npos) << want << "\n" << r.Out;
+        for (const char* other : h.Hides) EXPECT_EQ(r.Out.find(other), std::string::npos) << other;
+    }
 }
 
 struct TGoodCase {
@@ -404,6 +480,24 @@ TEST_F(HostCli, GoodInputWritesTheWavItReports) {
         EXPECT_EQ(r.Err.find("clipped in 16-bit output") != std::string::npos, c.Clips) << r.Err;
         EXPECT_FALSE(Exists("good.wav.part"));
         EXPECT_FALSE(Exists("good.wav.part.f32"));
+    }
+}
+
+// A file of zeros is written as asked, but not without a word.
+TEST_F(HostCli, SilentOutputIsSaidSo) {
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"--gain", "1e-300"}, true}, {{"--gain", "1e-300", "--float"}, true}, {{"--gain", "0.001"}, false}};
+    for (const auto& [options, silent] : cases) {
+        SCOPED_TRACE(options.size());
+        std::vector<std::string> args{"render", "--out", "quiet.wav"};
+        args.insert(args.end(), options.begin(), options.end());
+        const TRun r = RunHost(Dir, args);
+        EXPECT_EQ(r.Exit, 0u) << r.Err;
+        EXPECT_TRUE(ReadWav(Path("quiet.wav")).Valid);
+        EXPECT_EQ(r.Err.find("quiet.wav is silent: every sample is 0 (a black picture, or too small a --gain)") !=
+                      std::string::npos,
+                  silent)
+            << r.Err;
     }
 }
 

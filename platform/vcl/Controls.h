@@ -548,6 +548,9 @@ private:
     LRESULT HandleWindowMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void DoAlign(TAlign Kind, TRect& Rect);
     void FinalDestroy();
+    // Puts the window among its siblings' windows where the parent's list says: just under the
+    // next windowed sibling that has one, or on top.
+    void PlaceInZOrder();
 
     int FDispatchDepth = 0;    // nesting of messages being handled by this object
     bool FFreeWhenIdle = false;

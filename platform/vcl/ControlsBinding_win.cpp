@@ -243,22 +243,26 @@ void TWinControl::HandleNeeded() {
 void TWinControl::CreateHandle() {
     if (FHandle) return;
     CreateWnd();
-    if (FParent && FHandle) {
-        // Keep the windows in the parent's list order.
-        HWND After = HWND_TOP;
-        TWinControl* Prev = nullptr;
-        for (TControl* C : FParent->FControls) {
-            if (C == this) break;
-            if (auto* W = dynamic_cast<TWinControl*>(C))
-                if (W->FHandle) Prev = W;
-        }
-        After = Prev ? Prev->FHandle : HWND_BOTTOM;
-        if (Prev) SetWindowPos(FHandle, After, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
+    PlaceInZOrder();
     // Visible windowed children get their windows with the parent's.
     for (size_t I = 0; I < FControls.size(); ++I)
         if (auto* W = dynamic_cast<TWinControl*>(FControls[I]))
             if (W->Visible() && !W->FHandle) W->CreateHandle();
+}
+
+void TWinControl::PlaceInZOrder() {
+    if (!FParent || !FHandle || GetParent(FHandle) != FParent->FHandle) return;
+    // A later sibling lies over an earlier one.
+    auto It = std::find(FParent->FControls.begin(), FParent->FControls.end(), this);
+    if (It == FParent->FControls.end()) return;
+    HWND Above = HWND_TOP;
+    for (++It; It != FParent->FControls.end(); ++It)
+        if (auto* W = dynamic_cast<TWinControl*>(*It))
+            if (W->FHandle && GetParent(W->FHandle) == FParent->FHandle) {
+                Above = W->FHandle;
+                break;
+            }
+    SetWindowPos(FHandle, Above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TWinControl::CreateParams(TCreateParams& Params) {

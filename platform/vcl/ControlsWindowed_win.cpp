@@ -292,6 +292,7 @@ void TWinControl::InsertControl(TControl* AControl) {
         if (FHandle || Visible()) {
             ::SetParent(W->FHandle, Handle());
             SetWindowPos(W->FHandle, nullptr, W->FLeft, W->FTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            W->PlaceInZOrder();
         } else {
             ::SetParent(W->FHandle, vclinternal::ParkingWindow());
         }
@@ -587,6 +588,8 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
 }
 
 void TWinControl::PaintWithControls(HDC DC) {
+    RECT Box;
+    if (GetClipBox(DC, &Box) == ERROR) return;  // a DC the system refuses: nothing to paint into
     bool HasGraphic = false;
     for (TControl* C : FControls)
         if (!dynamic_cast<TWinControl*>(C)) HasGraphic = true;
@@ -715,8 +718,7 @@ void TWinControl::SetChildZOrder(TControl* Child, bool TopMost) {
     if (TopMost) FControls.push_back(Child);
     else FControls.insert(FControls.begin(), Child);
     if (auto* W = dynamic_cast<TWinControl*>(Child)) {
-        if (W->FHandle)
-            SetWindowPos(W->FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        W->PlaceInZOrder();
     } else {
         Child->Invalidate();
     }

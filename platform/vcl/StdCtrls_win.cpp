@@ -49,6 +49,10 @@ void TEdit::CreateParams(TCreateParams& Params) {
 
 void TEdit::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
+        case WM_PAINT:
+            // The system's edit draws its own text and frame.
+            DefaultHandler(Message);
+            return;
         case CN_CTLCOLOREDIT:
         case CN_CTLCOLORSTATIC: {
             HDC DC = reinterpret_cast<HDC>(Message.WParam);

@@ -712,20 +712,25 @@ TEST(NewCaption, DragTable) {
 TEST(NewCaption, DoubleClickTogglesMaximized) {
     TOwned<TBarForm> F(New<TBarForm>(nullptr));
     F->SetBounds(100, 100, 200, 80);
+    HWND HeldAfterDblClick = nullptr;  // the capture between the double-click and the release
     auto DblClick = [&] {
         const HWND Bar = F->Bar->Handle();  // a new window after the form's is made again
         SendMessageA(Bar, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 5));
+        HeldAfterDblClick = GetCapture();
         SendMessageA(F->Bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(10, 5));
     };
     DblClick();
     EXPECT_TRUE(F->Maximized());
+    EXPECT_EQ(HeldAfterDblClick, nullptr);  // a toggle lets the mouse go at once
     EXPECT_EQ(GetCapture(), nullptr);
     DblClick();
     EXPECT_FALSE(F->Maximized());
+    EXPECT_EQ(HeldAfterDblClick, nullptr);
     EXPECT_EQ(F->DblClicks, 2);
     F->SetBorderIcons(biSystemMenu);
     DblClick();
     EXPECT_FALSE(F->Maximized());
+    EXPECT_EQ(HeldAfterDblClick, F->Bar->Handle());  // no toggle: the press holds it until the release
     EXPECT_EQ(F->DblClicks, 3);
 }
 

@@ -412,6 +412,27 @@ TEST(MenuRobustness, AnotherMenuPoppedUpFromTheLoopClosesTheFirst) {
     b->Free();
 }
 
+TEST(MenuRobustness, APopupOpenedWhileAnotherRunsPutsBackTheCursorFromBeforeBoth) {
+    TQuickPopupMenu* a = MakeMenu({Item("A")}, nullptr);
+    TQuickPopupMenu* b = MakeMenu({Item("B")}, nullptr);
+    std::vector<TCursor> seen;
+    TScript s;
+    s.Steps = {[&](TQuickPopupMenu*) {
+                   seen.push_back(Screen->Cursor());
+                   b->Popup(50, 50);
+                   seen.push_back(Screen->Cursor());
+               },
+               [&](TQuickPopupMenu*) { seen.push_back(Screen->Cursor()); }};
+    Screen->SetCursor(crHourGlass);
+    s.Run(a);
+    EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    Screen->SetCursor(crDefault);
+    // Before b, inside b's loop and after b returned: the arrow, as a is still on the way out.
+    EXPECT_EQ(seen, (std::vector<TCursor>{crArrow, crArrow, crArrow}));
+    a->Free();
+    b->Free();
+}
+
 TEST(MenuRobustness, ComponentAndMenuFreedInsideTheLoop) {
     auto* owner = New<TComponent>(nullptr);
     TQuickPopupMenu* m = MakeMenu({Item("A")}, nullptr);
@@ -431,6 +452,136 @@ TEST(MenuRobustness, ComponentAndMenuFreedInsideTheLoop) {
     EXPECT_EQ(CallWndProcHookHandle, nullptr);
     Pump();  // the released windows free themselves
     EXPECT_EQ(_heapchk(), _HEAPOK);
+}
+
+}  // namespace
+
+namespace {
+
+// Mouse buttons as GetKeyState reports them to the menu.
+void SetButtons(bool Left, bool Right) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_LBUTTON] = Left ? 0x80 : 0;
+    keys[VK_RBUTTON] = Right ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+TEST(MenuMouse, ALeftPressOverTheNewWindowOnlyIsNotTakenAsAChoice) {
+    // The window opens at the pop-up point (200, 150); its frame is 2 rings, the rule keeps
+    // twice that clear of its edges.
+    struct TCase {
+        const char* Name;
+        int X, Y;
+        bool Left, Right;
+        bool WantIgnore;
+    } cases[] = {
+        {"left down inside", 210, 160, true, false, true},
+        {"left down on the frame band", 203, 153, true, false, false},
+        {"left down outside", 190, 140, true, false, false},
+        {"no button down, inside", 210, 160, false, false, false},
+        {"right down outside", 190, 140, false, true, true},
+    };
+    TQuickPopupMenu* m = MakeMenu({Item("First item"), Item("Second item")}, nullptr);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(SetCursorPos(c.X, c.Y));
+        POINT p{};
+        GetCursorPos(&p);
+        ASSERT_EQ(p.x, c.X);
+        ASSERT_EQ(p.y, c.Y);
+        SetButtons(c.Left, c.Right);
+        bool ignore = !c.WantIgnore;
+        TRect bounds;
+        TScript s;
+        s.Steps = {[&](TQuickPopupMenu* M) {
+            ignore = M->IgnoreNextUp;
+            bounds = M->Windows(0)->BoundsRect();
+        }};
+        EXPECT_TRUE(s.Run(m, 200, 150));
+        SetButtons(false, false);
+        EXPECT_EQ(bounds.Left, 200);
+        EXPECT_EQ(bounds.Top, 150);
+        EXPECT_EQ(ignore, c.WantIgnore);
+    }
+    SetCursorPos(790, 590);
+    m->Free();
+}
+
+TEST(MenuMouse, OnePendingMouseMoveIsDroppedWhenALevelOpensOrAWindowGoes) {
+    SetCursorPos(790, 590);  // the real pointer away from the menus
+    TQuickPopupMenu* m = MakeMenu({Item("A"), Item("P", {Item("P1")})}, nullptr);
+    TMenuItem* root = m->Items();
+    // A submenu opened by a click: the move queued behind the click would select A.
+    TScript s;
+    s.Steps = {[&](TQuickPopupMenu* M) {
+                   MouseOn(M, 0, root->Items(1), WM_LBUTTONUP);
+                   MouseOn(M, 0, root->Items(0), WM_MOUSEMOVE);
+               },
+               [&](TQuickPopupMenu* M) {
+                   EXPECT_EQ(M->WindowCount(), 2);
+                   EXPECT_EQ(SelectedCaption(M, 0), "<none>");
+                   EXPECT_EQ(M->PendingItem(), nullptr);
+               }};
+    EXPECT_TRUE(s.Run(m));
+    // A closing window drops the move queued behind its release.
+    s.Steps = {[](TQuickPopupMenu* M) {
+                   Key(M, VK_UP);
+                   Key(M, VK_RIGHT);
+               },
+               [&](TQuickPopupMenu* M) {
+                   ASSERT_EQ(M->WindowCount(), 2);
+                   M->CloseMenu(M->Windows(1));
+                   MouseOn(M, 0, root->Items(0), WM_MOUSEMOVE);
+               },
+               [&](TQuickPopupMenu* M) {
+                   EXPECT_EQ(M->WindowCount(), 1);
+                   EXPECT_EQ(SelectedCaption(M, 0), "P");
+               }};
+    EXPECT_TRUE(s.Run(m));
+    m->Free();
+}
+
+TEST(MenuMouse, ReAimingAPendingCloseKeepsItsDeadline) {
+    SetCursorPos(790, 590);
+    TQuickPopupMenu* m = MakeMenu({Item("A"), Item("P", {Item("P1")}), Item("B"), Item("C")}, nullptr);
+    TMenuItem* root = m->Items();
+    TScript s;
+    s.Steps = {[&](TQuickPopupMenu* M) { MouseOn(M, 0, root->Items(1), WM_MOUSEMOVE); },
+               [&](TQuickPopupMenu* M) {
+                   M->SubmenuTimerTick(M->SubmenuTimer);  // P's submenu opens
+                   MouseOn(M, 0, root->Items(2), WM_MOUSEMOVE);  // B: its close is due in 450 ms
+               },
+               [&](TQuickPopupMenu* M) {
+                   ASSERT_EQ(M->PendingItem(), root->Items(2));
+                   ASSERT_EQ(M->WindowCount(), 2);
+                   Sleep(300);
+                   MouseOn(M, 0, root->Items(3), WM_MOUSEMOVE);  // C, 300 ms later
+               },
+               [&](TQuickPopupMenu* M) {
+                   EXPECT_EQ(M->PendingItem(), root->Items(3));
+                   Sleep(250);  // past B's deadline, short of a deadline restarted at C
+               },
+               [&](TQuickPopupMenu* M) {
+                   EXPECT_EQ(M->WindowCount(), 1);
+                   EXPECT_EQ(M->PendingItem(), nullptr);
+               }};
+    EXPECT_TRUE(s.Run(m));
+    m->Free();
+}
+
+TEST(MenuLoop, TheMessageFilterTakesNothing) {
+    for (UINT msg : {UINT(WM_KEYDOWN), UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONUP), UINT(WM_PAINT), UINT(WM_QUIT),
+                     UINT(WM_COMMAND)}) {
+        MSG m{};
+        m.message = msg;
+        m.wParam = 3;
+        m.lParam = 4;
+        EXPECT_FALSE(PopupMessageFilter(m)) << msg;
+        EXPECT_EQ(m.message, msg);
+        EXPECT_EQ(m.wParam, 3u);
+        EXPECT_EQ(m.lParam, 4);
+    }
 }
 
 }  // namespace

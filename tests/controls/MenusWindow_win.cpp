@@ -121,6 +121,25 @@ TEST(MenuWindow, ItemHeightsAndZones) {
     EXPECT_EQ(l.W->Top(), 100);
 }
 
+TEST(MenuWindow, ACaptionFontOtherThanTahomaMakesItemsOnePixelTaller) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    const struct {
+        const char* Font;
+        int Extra;
+    } cases[] = {{"Tahoma", 0}, {"Courier New", 1}, {"Pixtone No Such Font", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Font);
+        TLaidWindow l({Item("Open"), Item("-"), Item("-Title")}, 100, 100);
+        l.W->Prop->Font->SetName(c.Font);
+        l.W->Canvas()->Font()->Assign(l.W->Prop->Font);
+        const int th = l.W->Canvas()->TextHeight("Wg");
+        l.W->LayoutItems(100, 100);
+        EXPECT_EQ(l.R(0).Height(), th + c.Extra + 5);
+        EXPECT_EQ(l.R(1).Height(), 7);  // separators keep their height
+        EXPECT_EQ(l.R(2).Height(), th + c.Extra + 3);
+    }
+}
+
 struct TOwnerDraw : TObject {
     std::vector<TOwnerDrawState> States;
     std::vector<bool> Selected;
@@ -304,6 +323,117 @@ TEST(MenuWindow, PaintedWindowReadBack) {
     for (int x = r3.Left; x < r3.Right && !text; ++x)
         for (int y = r3.Top; y < r3.Bottom && !text; ++y) text = dib.At(x, y) != static_cast<TColorValue>(p->HighlightColor);
     EXPECT_TRUE(text);
+}
+
+// The runs of Color in each column of R, left to right: (first row, length) per run.
+std::vector<std::vector<std::pair<int, int>>> ColumnRuns(const TDib& D, const TRect& R, TColorValue Color) {
+    std::vector<std::vector<std::pair<int, int>>> out;
+    for (int x = R.Left; x < R.Right; ++x) {
+        std::vector<std::pair<int, int>> runs;
+        for (int y = R.Top; y < R.Bottom; ++y) {
+            if (D.At(x, y) != Color) continue;
+            if (!runs.empty() && runs.back().first + runs.back().second == y)
+                ++runs.back().second;
+            else
+                runs.emplace_back(y, 1);
+        }
+        if (!runs.empty()) out.push_back(runs);
+    }
+    return out;
+}
+
+// The face that the system really gives for a request of the caption font: one that is installed.
+std::string InstalledFace() {
+    TFont f;
+    f.Assign(DefaultMenuProp->Font);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, f.Handle());
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return face;
+}
+
+TEST(MenuWindow, MarksFromTheSymbolFontOrDrawnInLines) {
+    TFixedScreen screen(TRect(0, 0, 800, 600));
+    const std::string installed = InstalledFace();
+    ASSERT_FALSE(installed.empty());
+    struct TCase {
+        std::string SymbolFont;
+        bool Radio;
+        bool Glyph;  // the font has the mark
+    } cases[] = {
+        {"Pixtone No Such Symbols", false, false},
+        {"Pixtone No Such Symbols", true, false},
+        {installed, false, true},
+        {installed, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.SymbolFont + (c.Radio ? " radio" : " check"));
+        TEntry checked = Item("Checked");
+        checked.Checked = true;
+        TLaidWindow l({checked, Item("Other")}, 10, 10);
+        l.W->Prop->SymbolFont->SetName(c.SymbolFont);
+        if (c.Radio) l.Menu->Items()->Items(0)->SetRadioItem(true);
+        l.W->LayoutItems(10, 10);
+        TDib dib(l.W->ClientWidth(), l.W->ClientHeight());
+        l.W->PaintTo(dib.DC());
+        const TRect r = l.R(0);
+        const TRect g(r.Left, r.Top, r.Left + l.W->Prop->GutterWidth, r.Bottom - 3);
+        const TColorValue text = static_cast<TColorValue>(l.W->Prop->TextColor);
+        const TColorValue back = static_cast<TColorValue>(l.W->Prop->BackColor);
+        if (c.Glyph) {
+            // The font's own character, where DrawText puts it.
+            TDib want(dib.Width(), dib.Height());
+            FillSolidRect(want.DC(), TRect(0, 0, want.Width(), want.Height()), l.W->Prop->BackColor);
+            TFont f;
+            f.Assign(l.W->Prop->SymbolFont);
+            HGDIOBJ old = SelectObject(want.DC(), f.Handle());
+            SetBkMode(want.DC(), TRANSPARENT);
+            SetTextColor(want.DC(), static_cast<COLORREF>(text));
+            RECT gr{g.Left, g.Top, g.Right, g.Bottom};
+            DrawTextA(want.DC(), c.Radio ? "4" : "a", 1, &gr, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+            SelectObject(want.DC(), old);
+            int wrong = 0, marked = 0;
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = g.Left; x < g.Right; ++x) {
+                    wrong += dib.At(x, y) != want.At(x, y);
+                    marked += want.At(x, y) != back;
+                }
+            EXPECT_GT(marked, 0);
+            EXPECT_EQ(wrong, 0);
+            continue;
+        }
+        // Only the mark's colour and the background in the gutter, and the mark's shape.
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = g.Left; x < g.Right; ++x) {
+                const TColorValue p = dib.At(x, y);
+                ASSERT_TRUE(p == text || p == back) << "gutter pixel (" << x << ", " << y << ")";
+            }
+        const auto runs = ColumnRuns(dib, TRect(g.Left, r.Top, g.Right, r.Bottom), text);
+        ASSERT_GE(runs.size(), 3u);
+        for (const auto& col : runs) EXPECT_EQ(col.size(), 1u);  // one stroke per column
+        if (c.Radio) {
+            // A triangle pointing right: shorter columns towards the tip, centred on one row.
+            for (size_t i = 1; i < runs.size(); ++i) {
+                EXPECT_LT(runs[i][0].second, runs[i - 1][0].second) << i;
+                EXPECT_EQ(2 * runs[i][0].first + runs[i][0].second, 2 * runs[0][0].first + runs[0][0].second);
+            }
+        } else {
+            // A tick: two pixels thick, down to its corner in the left third, then up to the right.
+            size_t low = 0;
+            for (size_t i = 0; i < runs.size(); ++i) {
+                EXPECT_EQ(runs[i][0].second, 2) << i;
+                if (runs[i][0].first > runs[low][0].first) low = i;
+            }
+            EXPECT_GT(low, 0u);
+            EXPECT_LT(low, runs.size() / 2);
+            EXPECT_LT(runs.back()[0].first, runs.front()[0].first);
+            EXPECT_GE(runs.size(), 6u);  // about the size of the font's glyph
+            EXPECT_LE(runs.size(), 12u);
+        }
+    }
 }
 
 TEST(MenuWindow, ShownWindowStylesHintAndWheel) {

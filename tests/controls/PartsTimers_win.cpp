@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -24,10 +25,13 @@ struct TFakeTimers {
     static inline UINT NextId = 100;
     static inline std::vector<UINT> Started, Killed;
     static inline std::vector<UINT> Delays;
-    static MMRESULT WINAPI SetEvent(UINT Delay, UINT, LPTIMECALLBACK, DWORD_PTR, UINT) {
+    // The callback and its value given for each started timer.
+    static inline std::map<UINT, std::pair<LPTIMECALLBACK, DWORD_PTR>> Callbacks;
+    static MMRESULT WINAPI SetEvent(UINT Delay, UINT, LPTIMECALLBACK Proc, DWORD_PTR User, UINT) {
         if (Refuse) return 0;
         Started.push_back(++NextId);
         Delays.push_back(Delay);
+        Callbacks[NextId] = {Proc, User};
         return NextId;
     }
     static MMRESULT WINAPI KillEvent(UINT Id) {
@@ -47,6 +51,7 @@ protected:
         TFakeTimers::Started.clear();
         TFakeTimers::Killed.clear();
         TFakeTimers::Delays.clear();
+        TFakeTimers::Callbacks.clear();
         EnsureTimerWindow();
         Drain();
     }
@@ -81,8 +86,11 @@ protected:
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
+    // One period of T's multimedia timer: the callback that its start gave the system.
     static void Period(TQuickCustomTimer* T) {
-        (T->NoOverflow() ? TimerCallbackCoalesce : TimerCallbackPost)(T->TimerID(), 0, reinterpret_cast<DWORD_PTR>(T), 0, 0);
+        const auto it = TFakeTimers::Callbacks.find(T->TimerID());
+        ASSERT_NE(it, TFakeTimers::Callbacks.end()) << "no running timer";
+        it->second.first(T->TimerID(), 0, it->second.second, 0, 0);
     }
     static WPARAM Key(TQuickCustomTimer* T) { return reinterpret_cast<WPARAM>(T); }
 

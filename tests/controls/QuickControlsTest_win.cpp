@@ -170,6 +170,30 @@ TEST_F(QuickControls, ChildrenPaintInListOrderOverTheWindowWhichNeverPaintsUnder
     EXPECT_EQ(B->Paints, 1);
 }
 
+// Leaves rectangles covering everything in the stack below the caller, where a clip box that
+// was never filled would be read from.
+__attribute__((noinline)) void LitterTheStack() {
+    LONG Junk[1024];
+    for (int I = 0; I < 1024; ++I) Junk[I] = I % 4 < 2 ? -100000 : 100000;
+    asm volatile("" : : "r"(Junk) : "memory");  // kept, though never read
+}
+
+// A DC the system refuses (its clip box is ERROR): nothing is painted, neither a buffered
+// control's face nor a panel's window or children.
+TEST_F(QuickControls, APaintIntoARefusedDCPaintsNothing) {
+    TTestControl* C = Add(2, 2, 8, 8);
+    C->PaintFlags = qpBuffered;
+    HDC Gone = CreateCompatibleDC(nullptr);
+    DeleteDC(Gone);
+    LitterTheStack();
+    C->Perform(WM_PAINT, reinterpret_cast<WPARAM>(Gone), 0);
+    EXPECT_EQ(C->Paints, 0);
+    LitterTheStack();
+    Panel->PaintWithChildren(Gone);
+    EXPECT_EQ(C->Paints, 0);
+    EXPECT_EQ(Panel->PaintWindowCalls, 0);
+}
+
 TEST_F(QuickControls, ABufferedPaintShowsTheParentsPixelsAtTheRightPlaceUnderAPartialClip) {
     Panel->Patterned = true;
     TTestControl* C = Add(20, 10, 16, 16);
@@ -226,6 +250,13 @@ TEST_F(QuickControls, ABufferedPaintOverAParentThatPaintsNothingShowsTheParentsC
 TEST_F(QuickControls, AFaceDrawnOverTheGrabbedBackgroundLandsAtTheControlAndGivesTheScratchBack) {
     Panel->Patterned = true;
     for (TQuickPaintFlags Flags : {TQuickPaintFlags(0), TQuickPaintFlags(qpBuffered | qpParentBackground | qpBackgroundInCanvas)}) {
+        // The scratch bitmap holds nothing of the pattern before: what shows was captured now.
+        TDIB* Scratch = GetTempDIB(64, 48);
+        RECT All = {0, 0, 64, 48};
+        HBRUSH Junk = CreateSolidBrush(RGB(1, 2, 3));
+        FillRect(Scratch->GetMemDC(), &All, Junk);
+        DeleteObject(Junk);
+        ReleaseTempDIB(Scratch);
         TTestControl* C = Add(20, 10, 16, 16);
         C->UsesFace = true;
         C->PaintFlags = Flags;

@@ -386,5 +386,36 @@ TEST(Combo, RenameTheCurrentItem) {
     }
 }
 
+
+TEST(Combo, ARightPressWithCanEditRenamesWithoutAMouseDown) {
+    struct TDowns : TObject {
+        std::vector<TMouseButton> Buttons;
+        void Down(TObject*, TMouseButton B, TShiftState, int, int) { Buttons.push_back(B); }
+    };
+    const struct {
+        const char* Name;
+        bool CanEdit;
+        bool WantDialog;
+        std::vector<TMouseButton> WantDowns;
+    } Cases[] = {
+        {"with tbCanEdit: the dialog only", true, true, {}},
+        {"without: the button's press", false, false, {TMouseButton::mbRight}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TComboFixture F({"Log", "Linear"});
+        if (C.CanEdit) F.Combo->SetOptions(F.Combo->Options() | tbCanEdit);
+        TDowns Downs;
+        F.Combo->OnMouseDown = TMouseEvent(&Downs, &TDowns::Down);
+        TRenameDriver D;
+        Application->OnIdle = TIdleEvent(&D, &TRenameDriver::Idle);
+        F.Press(TMouseButton::mbRight);
+        Application->OnIdle = nullptr;
+        Pump();
+        EXPECT_EQ(D.Acted, C.WantDialog);
+        EXPECT_EQ(Downs.Buttons, C.WantDowns);
+    }
+}
+
 }  // namespace
 }  // namespace pixtone

@@ -9,6 +9,7 @@
 #include "platform/vcl/Forms.h"
 #include "tests/common/MemoryPicture.h"
 #include "tests/common/Owned.h"
+#include "tests/common/ShownForm.h"
 
 namespace pixtone {
 namespace {
@@ -112,12 +113,7 @@ struct TSeen {
     std::string Text;
 };
 
-TNameEditForm* OpenDialog() {
-    for (int I = 0; Screen && I < Screen->FormCount(); ++I)
-        if (auto* F = dynamic_cast<TNameEditForm*>(Screen->Forms(I)))
-            if (F->HandleAllocated() && IsWindowVisible(F->WindowHandle())) return F;
-    return nullptr;
-}
+TNameEditForm* OpenDialog() { return test::ShownForm<TNameEditForm>(); }
 
 struct TDriver {
     std::function<void(TNameEditForm*)> Act;

@@ -1,6 +1,7 @@
 // The rename dialog's placement and custom colours, and the combo button's line arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -62,6 +63,26 @@ TEST(RenameDialog, CustomColorsStepAroundTheHueCircle) {
     EXPECT_EQ(Lines[8], "ColorI=00FFFF00");  // half-way round: cyan
     // A grey has no hue to step: sixteen copies of itself.
     for (const std::string& L : NameEditCustomColors(0x808080)) EXPECT_EQ(L.substr(7), "00808080");
+}
+
+// A swatch past the first sixteenth steps past the top of the circle and on from red again.
+TEST(RenameDialog, CustomColorsWrapRoundTheTopOfTheHueCircle) {
+    for (TColorValue Swatch : {TColorValue(0xFF0000), TColorValue(0x00FF80), TColorValue(0xFF00FF)}) {
+        const auto Lines = NameEditCustomColors(Swatch);
+        ASSERT_EQ(Lines.size(), 16u);
+        const float Start = HueOf(Lines[0]);
+        int Wrapped = 0;
+        for (int I = 1; I < 16; ++I) {
+            const double Want = std::fmod(Start + I / 16.0, 1.0);
+            double Off = std::fabs(HueOf(Lines[I]) - Want);
+            Off = std::min(Off, 1.0 - Off);  // hue 0 and hue 1 are one red
+            EXPECT_LT(Off, 0.004) << Lines[0] << " step " << I << ": " << Lines[I];
+            Wrapped += Start + I / 16.0 >= 1.0;
+        }
+        EXPECT_GT(Wrapped, 0) << Lines[0];
+        // Sixteen steps of a sixteenth: the next one would be the swatch again, so no two agree.
+        for (int I = 1; I < 16; ++I) EXPECT_NE(Lines[I].substr(7), Lines[0].substr(7)) << I;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -244,6 +244,20 @@ TEST(ScrollBoxLayout, ShortOrHiddenBoxesHideTheScrollers) {
     EXPECT_TRUE(LayoutScrollBox(g).HVisible);
     g.BoxVisible = false;
     EXPECT_FALSE(LayoutScrollBox(g).HVisible);
+    // A box lower than its scroller: the scroller would stick out above it.
+    struct TShort {
+        int Height, Width;
+        bool HVisible, VVisible;
+    };
+    for (const TShort& c : {TShort{13, 241, true, false}, TShort{12, 241, false, false}, TShort{0, 241, false, false},
+                            TShort{180, 13, false, true}, TShort{180, 12, false, false}, TShort{180, 0, false, false}}) {
+        TScrollBoxGeometry s = EditorPanel(1000, 1000);
+        s.Height = s.ClientHeight = c.Height;
+        s.Width = s.ClientWidth = c.Width;
+        const TScrollBoxLayout l = LayoutScrollBox(s);
+        EXPECT_EQ(l.HVisible, c.HVisible) << c.Height << " x " << c.Width;
+        EXPECT_EQ(l.VVisible, c.VVisible) << c.Height << " x " << c.Width;
+    }
     // A bordered box: the scrollers cover its inner border line.
     TScrollBoxGeometry d{0, 0, 100, 100, 96, 96, 2, 17, 200, -1, true};
     EXPECT_EQ(LayoutScrollBox(d).HBounds, (TBounds{1, 100 - 17 - 1, 98, 17}));

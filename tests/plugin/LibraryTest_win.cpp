@@ -68,6 +68,47 @@ TEST(Library, PlaysTheDefaultPicture) {
     EXPECT_LT(peak, 2.0);
 }
 
+// The first frame from From on that is not silent, or -1.
+int64_t FirstSoundingFrame(const std::vector<float>& Mix, int64_t From = 0) {
+    for (size_t i = static_cast<size_t>(2 * From); i < Mix.size(); ++i)
+        if (Mix[i] != 0.0f) return static_cast<int64_t>(i / 2);
+    return -1;
+}
+
+// Every note starts on its own frame, whatever the block size: alone, and when it follows
+// another note by less than one block. Together, the first note lasts one frame without a
+// fade, so what sounds after it is the second note.
+TEST(Library, NotesStartOnTheirOwnFrameForAnyBlockSize) {
+    TLoadedLibrary l;
+    ASSERT_NE(l.P, nullptr);
+    struct TCase {
+        int32_t Block;
+        int64_t First, Second;  // start frames at 44.1 kHz
+    };
+    const TCase cases[] = {
+        {256, 0, 88}, {256, 100, 300}, {4096, 0, 2205}, {4096, 1000, 1003}, {65536, 0, 44100}, {1, 7, 20},
+    };
+    // A voice's own onset: how many frames after its start its first sample is not zero.
+    pixhost::TRenderOptions reference;
+    reference.Block = 1;
+    const int64_t onset = FirstSoundingFrame(pixhost::RenderNotes(l.Host, l.P, {{0.0, 0.05, 0, 0}}, reference));
+    ASSERT_GE(onset, 0);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("block " + std::to_string(c.Block) + ", notes at frames " + std::to_string(c.First) + " and " +
+                     std::to_string(c.Second));
+        pixhost::TRenderOptions o;
+        o.Block = c.Block;
+        const double rate = o.SampleRate;
+        for (const int64_t start : {c.First, c.Second})
+            EXPECT_EQ(FirstSoundingFrame(pixhost::RenderNotes(l.Host, l.P, {{start / rate, 0.05, 0, 0}}, o)),
+                      start + onset);
+        o.Release = 0;
+        const std::vector<float> both =
+            pixhost::RenderNotes(l.Host, l.P, {{c.First / rate, 1 / rate, 0, 0}, {c.Second / rate, 0.05, 700, 700}}, o);
+        EXPECT_EQ(FirstSoundingFrame(both, c.First + 1), c.Second + onset);
+    }
+}
+
 // A library deeper than MAX_PATH still knows its folder (the long path is made and loaded
 // through the wide API; the folder comes back in the 8-bit form the plug-in uses).
 TEST(Library, FolderOfALibraryBeyondMaxPath) {

@@ -372,6 +372,66 @@ TEST_F(ControlsTest, ScrollByMovesTheChildrenWithoutRealigning) {
     EXPECT_EQ(W->BoundsRect(), TRect(90, 15, 120, 45));
 }
 
+// The windows under Panel from the bottom of the z-order up, as the names of their controls.
+std::string StackFromBottom(TWinControl* Parent, const std::vector<TWinControl*>& Known) {
+    std::string S;
+    for (HWND W = GetWindow(GetWindow(Parent->Handle(), GW_CHILD), GW_HWNDLAST); W; W = GetWindow(W, GW_HWNDPREV))
+        for (TWinControl* C : Known)
+            if (C->WindowHandle() == W) S += C->Name();
+    return S;
+}
+
+// A later sibling lies over an earlier one, whichever order their windows were made in and
+// whatever moved them since.
+TEST_F(ControlsTest, WindowedSiblingsStackInListOrderOnEveryPath) {
+    struct TStep {
+        const char* What;
+        void (*Do)(TWinControl* A, TWinControl* B, TWinControl* C, TWinControl* Outside, TWinControl* Parent);
+        const char* Stack;
+    };
+    const TStep Steps[] = {
+        {"made in list order", [](TWinControl* A, TWinControl* B, TWinControl* C, TWinControl*, TWinControl*) {
+             A->HandleNeeded(); B->HandleNeeded(); C->HandleNeeded(); }, "ABC"},
+        {"brought to front", [](TWinControl* A, TWinControl*, TWinControl*, TWinControl*, TWinControl*) { A->BringToFront(); }, "BCA"},
+        {"sent to back", [](TWinControl* A, TWinControl*, TWinControl*, TWinControl*, TWinControl*) { A->SendToBack(); }, "ABC"},
+        {"middle one recreated", [](TWinControl*, TWinControl* B, TWinControl*, TWinControl*, TWinControl*) { B->RecreateWnd(); B->HandleNeeded(); }, "ABC"},
+        {"moved in with its window", [](TWinControl*, TWinControl*, TWinControl*, TWinControl* O, TWinControl* P) { O->SetParent(P); }, "ABCO"},
+        {"moved out and in again", [](TWinControl* A, TWinControl*, TWinControl*, TWinControl*, TWinControl* P) {
+             A->SetParent(nullptr); A->SetParent(P); }, "BCOA"},
+    };
+    auto Make = [&](const char* Name) {
+        auto* W = new TPanel(Form);
+        W->SetName(Name);
+        W->SetBounds(10, 10, 50, 50);
+        return W;
+    };
+    TPanel* A = Make("A");
+    TPanel* B = Make("B");
+    TPanel* C = Make("C");
+    TPanel* O = Make("O");
+    O->SetParentWindow(Form->Handle());
+    O->HandleNeeded();
+    for (TPanel* W : {A, B, C}) W->SetParent(Panel);
+    const std::vector<TWinControl*> Known = {A, B, C, O};
+    for (const TStep& S : Steps) {
+        S.Do(A, B, C, O, Panel);
+        EXPECT_EQ(StackFromBottom(Panel, Known), S.Stack) << S.What;
+    }
+    // Windows made last to first still stack by the list.
+    for (TPanel* W : {A, B, C, O}) W->SetParent(nullptr);
+    auto* Q = new TPanel(Form);
+    Q->SetBounds(0, 0, 100, 100);
+    Q->SetParent(Panel);
+    for (TPanel* W : {A, B, C}) {
+        W->DestroyHandle();
+        W->SetParent(Q);
+    }
+    C->HandleNeeded();
+    B->HandleNeeded();
+    A->HandleNeeded();
+    EXPECT_EQ(StackFromBottom(Q, Known), "ABC") << "made in reverse";
+}
+
 TEST(Hints, ShortAndLongParts) {
     EXPECT_EQ(GetShortHint("Open|Open a picture file"), "Open");
     EXPECT_EQ(GetLongHint("Open|Open a picture file"), "Open a picture file");
