@@ -3,14 +3,39 @@
 // read again it must give the same picture.
 #include <vector>
 
+#include "platform/rtl/ByteCursor.h"
 #include "platform/vcl/PicturesBmp.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using namespace pixtone;
 
+namespace {
+
+// The picture the header declares, from the core or the longer info header; an RLE file of a
+// few bytes may legally declare a picture far over the harness's memory.
+bool DeclaresAtMost(const uint8_t* Data, size_t Size, bool Packed, int64_t Limit) {
+    const size_t at = Packed ? 0 : 14;
+    if (Size < at + 16) return true;
+    const uint8_t* h = Data + at;
+    int64_t w, ht;
+    if (Le32(h) == 12) {
+        w = Le16(h + 4);
+        ht = Le16(h + 6);
+    } else {
+        w = int32_t(Le32(h + 4));
+        ht = int32_t(Le32(h + 8));
+    }
+    if (w < 0) w = -w;
+    if (ht < 0) ht = -ht;
+    return w * ht <= Limit;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzz::TInput in;
     if (!fuzz::Split(Data, Size, in)) return 0;
+    if (!DeclaresAtMost(in.Data, in.Size, in.Options & 1, fuzz::MaxPixels)) return 0;
     TMemorySource s(in.Data, in.Size);
     TBmpImage image;
     const TBmpError e = (in.Options & 1) ? ReadPackedDib(s, image) : ReadBmpFile(s, image);
