@@ -170,7 +170,8 @@ public:
     void DrawCell(HDC DC, int X, int Y, int Index) { BltTo(DC, X, Y, CellRect(Index)); }
     // Area of the strip into Dest at (X, Y) by DrawMode, clipped to both bitmaps.
     void DrawTo(TDIB* Dest, int X, int Y, const TDIBArea& Area);
-    // Value right-aligned in Digits cells of the digit strip, starting at X.
+    // Value right-aligned in Digits cells of the digit strip, starting at X; a cell the strip
+    // lacks draws as the blank cell.
     void DrawNumber(HDC DC, int X, int Y, int Value, int Digits);
     TColorValue GetCornerColor() { return GetPixel(0, 0); }
 

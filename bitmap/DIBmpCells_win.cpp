@@ -58,10 +58,12 @@ void TDIBmp::DrawTo(TDIB* Dest, int X, int Y, const TDIBArea& Area) {
 
 void TDIBmp::DrawNumber(HDC DC, int X, int Y, int Value, int Digits) {
     const int w = CellWidth();
+    const int cells = w > 0 ? Width() / w : 0;  // every cell inside the picture, past ILCount too
     int64_t pos = int64_t(X) + int64_t(w) * std::max(Digits, 0);
     ForEachNumberCell(Value, Digits, [&](int, int cell) {
         pos -= w;
-        DrawCell(DC, int(std::clamp<int64_t>(pos, INT_MIN, INT_MAX)), Y, cell);
+        // A cell the strip lacks (the minus sign of a short strip) shows blank, not what was there.
+        DrawCell(DC, int(std::clamp<int64_t>(pos, INT_MIN, INT_MAX)), Y, cell < cells ? cell : NumberCellBlank);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "toolbox/Numeric.h"
@@ -86,6 +87,15 @@ TClipBox BoxOf(const TPixelRect& R) {
     return b;
 }
 
+// Rect of Src and its place (X, Y) in Dst, cut to both pictures; false when nothing is left.
+bool ClipPair(const TDIBView& Src, const TPixelRect& Rect, const TDIBView& Dst, int X, int Y, TClipBox& Box) {
+    Box = BoxOf(Rect);
+    Box.X[1] = X;
+    Box.Y[1] = Y;
+    const TDIBView* views[] = {&Src, &Dst};
+    return ClipBox(Box, 2, views);
+}
+
 }  // namespace
 
 void BlendRect24(const TDIBView& A, const TPixelRect& Rect, const TDIBView& B, TPixelPoint BPos, const TDIBView& Dst,
@@ -107,11 +117,8 @@ void BlendRect24(const TDIBView& A, const TPixelRect& Rect, const TDIBView& B, T
 
 void MapRect24(const TDIBView& Src, const TPixelRect& Rect, const TDIBView& Dst, int X, int Y, const uint8_t* Table) {
     if (!Depth(Src, 24) || !Depth(Dst, 24)) return;
-    TClipBox box = BoxOf(Rect);
-    box.X[1] = X;
-    box.Y[1] = Y;
-    const TDIBView* views[] = {&Src, &Dst};
-    if (!ClipBox(box, 2, views)) return;
+    TClipBox box;
+    if (!ClipPair(Src, Rect, Dst, X, Y, box)) return;
     for (int r = 0; r < box.H; ++r)
         MapLine24(Src.PixelAddr24(box.X[0], box.Y[0] + r), Dst.PixelAddr24(box.X[1], box.Y[1] + r), box.W, Table);
 }
@@ -128,11 +135,8 @@ void BrightnessRect24(const TDIBView& Src, const TPixelRect& Rect, const TDIBVie
 
 void AlphaRect32To24(const TDIBView& Src, const TPixelRect& Rect, const TDIBView& Dst, TPixelPoint DstPos) {
     if (!Depth(Src, 32) || !Depth(Dst, 24)) return;
-    TClipBox box = BoxOf(Rect);
-    box.X[1] = DstPos.X;
-    box.Y[1] = DstPos.Y;
-    const TDIBView* views[] = {&Src, &Dst};
-    if (!ClipBox(box, 2, views)) return;
+    TClipBox box;
+    if (!ClipPair(Src, Rect, Dst, DstPos.X, DstPos.Y, box)) return;
     for (int r = 0; r < box.H; ++r)
         AlphaLine32To24(Src.PixelAddr32(box.X[0], box.Y[0] + r), Dst.PixelAddr24(box.X[1], box.Y[1] + r), box.W);
 }
@@ -140,11 +144,8 @@ void AlphaRect32To24(const TDIBView& Src, const TPixelRect& Rect, const TDIBView
 void PalRect8To24(const TDIBView& Src, const uint32_t* ColorTable, uint8_t Transparent, const TPixelRect& Rect,
                   const TDIBView& Dst, TPixelPoint DstPos) {
     if (!Depth(Src, 8) || !Depth(Dst, 24)) return;
-    TClipBox box = BoxOf(Rect);
-    box.X[1] = DstPos.X;
-    box.Y[1] = DstPos.Y;
-    const TDIBView* views[] = {&Src, &Dst};
-    if (!ClipBox(box, 2, views)) return;
+    TClipBox box;
+    if (!ClipPair(Src, Rect, Dst, DstPos.X, DstPos.Y, box)) return;
     for (int r = 0; r < box.H; ++r)
         PalLine8To24(Src.PixelAddr8(box.X[0], box.Y[0] + r), Dst.PixelAddr24(box.X[1], box.Y[1] + r), box.W,
                      ColorTable, Transparent);
@@ -203,86 +204,110 @@ TLineWalk MakeWalk(const TDIBView& V, const TPixelRect& C, bool xMajor, uint32_t
     return TLineWalk{V, false, C.Top, C.Bottom, C.Left, C.Right, 3, Color};
 }
 
-}  // namespace
-
-void DrawAALineThin(const TDIBView& DIB, const TPixelRect& Clip, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                    uint32_t Color) {
+// A line's walk and its ends along the major axis (a) and across it (b), in fixed point; false
+// when nothing of it can show.
+struct TLineEnds {
+    int64_t A1, B1, A2, B2;
+};
+bool StartLine(const TDIBView& DIB, const TPixelRect& Clip, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
+               uint32_t Color, std::optional<TLineWalk>& Walk, TLineEnds& E) {
     const int64_t dx = int64_t(X2) - X1, dy = int64_t(Y2) - Y1;
-    if ((dx == 0 && dy == 0) || !Depth(DIB, 24)) return;
+    if ((dx == 0 && dy == 0) || !Depth(DIB, 24)) return false;
     const bool xMajor = std::llabs(dx) > std::llabs(dy);
     const TPixelRect c = ClipToPicture(DIB, Clip);
-    if (c.Left >= c.Right || c.Top >= c.Bottom) return;
-    const TLineWalk w = MakeWalk(DIB, c, xMajor, Color);
-    int64_t a1 = xMajor ? X1 : Y1, b1 = xMajor ? Y1 : X1, a2 = xMajor ? X2 : Y2, b2 = xMajor ? Y2 : X2;
-    const int64_t Lo = w.MinLo * 4096, FastHi = w.MinHi * 4096 - 4096;
-    const int64_t Slope = MulDivT(b2 - b1, 4096, a2 - a1);
-    if (a1 > a2) {
-        std::swap(a1, a2);
-        std::swap(b1, b2);
-        a1 += 4096;
-        a2 += 4096;
-        b1 += Slope;
-        b2 += Slope;
-    }
-    if (w.MajHi * 4096 <= a1 || w.MajLo * 4096 > a2) return;
-    int64_t b = b1, AEnd = a2 >> 12, AStart;
-    if (w.MajHi <= AEnd) {
+    if (c.Left >= c.Right || c.Top >= c.Bottom) return false;
+    Walk.emplace(MakeWalk(DIB, c, xMajor, Color));
+    E = xMajor ? TLineEnds{X1, Y1, X2, Y2} : TLineEnds{Y1, X1, Y2, X2};
+    return true;
+}
+
+// Makes the walk run toward growing a, moving the ends by one pixel as the drawing rule wants;
+// true when it turned the line round.
+bool OrderEnds(TLineEnds& E, int64_t Slope) {
+    if (E.A1 <= E.A2) return false;
+    std::swap(E.A1, E.A2);
+    std::swap(E.B1, E.B2);
+    E.A1 += 4096;
+    E.A2 += 4096;
+    E.B1 += Slope;
+    E.B2 += Slope;
+    return true;
+}
+
+// The walk along a from A1 to A2 with b moving by Slope per pixel, inside the clip: LastPart(a, b)
+// for the partly covered last pixel, FirstPart(a, b, F) for the partly covered first one (F its
+// coverage), Whole(a, b) for each pixel between.
+template <class TLast, class TFirst, class TWhole>
+void WalkLine(const TLineWalk& w, const TLineEnds& E, int64_t Slope, TLast LastPart, TFirst FirstPart, TWhole Whole) {
+    if (w.MajHi * 4096 <= E.A1 || w.MajLo * 4096 > E.A2) return;
+    int64_t b = E.B1, AEnd = E.A2 >> 12, AStart;
+    if (w.MajHi <= AEnd)
         AEnd = w.MajHi;
-    } else {
-        const int64_t F = AEnd == (a1 >> 12) ? (a2 - a1) & 0xFFF : a2 & 0xFFF;
-        if (F != 0) {
-            const int64_t be = b2 - Slope, wt = MulDivT(be & 0xFFF, F, 4096);
-            w.PlotPair(AEnd, be, int(F - wt), int(wt));
-        }
-    }
-    if (w.MajLo * 4096 > a1) {
-        b -= MulDivT(a1 - w.MajLo * 4096, Slope, 4096);
+    else
+        LastPart(AEnd, E.B2 - Slope);
+    if (w.MajLo * 4096 > E.A1) {
+        b -= MulDivT(E.A1 - w.MajLo * 4096, Slope, 4096);
         AStart = w.MajLo;
     } else {
-        AStart = a1 >> 12;
+        AStart = E.A1 >> 12;
         if (AStart != AEnd) {
-            const int64_t F = 4096 - (a1 & 0xFFF), wt = MulDivT(b & 0xFFF, F, 4096);
-            w.PlotPair(AStart, b, int(F - wt), int(wt));
+            const int64_t F = 4096 - (E.A1 & 0xFFF);
+            FirstPart(AStart, b, F);
             ++AStart;
             b += MulDivT(F, Slope, 4096);
         }
     }
-    for (int64_t a = AStart; a < AEnd; ++a, b += Slope) {
-        const int f = int(b & 0xFFF);
-        if (Lo <= b && b < FastHi) {
-            uint8_t* p = w.Addr(a, b >> 12);
-            BlendPixelAA(p, Color, 4096 - f);
-            BlendPixelAA(p + w.MinorStep, Color, f);
-        } else {
-            w.PlotPair(a, b, 4096 - f, f);
-        }
-    }
+    for (int64_t a = AStart; a < AEnd; ++a, b += Slope) Whole(a, b);
+}
+
+}  // namespace
+
+void DrawAALineThin(const TDIBView& DIB, const TPixelRect& Clip, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
+                    uint32_t Color) {
+    std::optional<TLineWalk> walk;
+    TLineEnds e;
+    if (!StartLine(DIB, Clip, X1, Y1, X2, Y2, Color, walk, e)) return;
+    const TLineWalk& w = *walk;
+    const int64_t Lo = w.MinLo * 4096, FastHi = w.MinHi * 4096 - 4096;
+    const int64_t Slope = MulDivT(e.B2 - e.B1, 4096, e.A2 - e.A1);
+    OrderEnds(e, Slope);
+    WalkLine(
+        w, e, Slope,
+        [&](int64_t a, int64_t be) {
+            const int64_t F = a == (e.A1 >> 12) ? (e.A2 - e.A1) & 0xFFF : e.A2 & 0xFFF;
+            if (F == 0) return;
+            const int64_t wt = MulDivT(be & 0xFFF, F, 4096);
+            w.PlotPair(a, be, int(F - wt), int(wt));
+        },
+        [&](int64_t a, int64_t b, int64_t F) {
+            const int64_t wt = MulDivT(b & 0xFFF, F, 4096);
+            w.PlotPair(a, b, int(F - wt), int(wt));
+        },
+        [&](int64_t a, int64_t b) {
+            const int f = int(b & 0xFFF);
+            if (Lo <= b && b < FastHi) {
+                uint8_t* p = w.Addr(a, b >> 12);
+                BlendPixelAA(p, Color, 4096 - f);
+                BlendPixelAA(p + w.MinorStep, Color, f);
+            } else {
+                w.PlotPair(a, b, 4096 - f, f);
+            }
+        });
 }
 
 void DrawAALineThick(const TDIBView& DIB, const TPixelRect& Clip, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
                      uint32_t Color) {
-    const int64_t dx = int64_t(X2) - X1, dy = int64_t(Y2) - Y1;
-    if ((dx == 0 && dy == 0) || !Depth(DIB, 24)) return;
-    const bool xMajor = std::llabs(dx) > std::llabs(dy);
-    const TPixelRect c = ClipToPicture(DIB, Clip);
-    if (c.Left >= c.Right || c.Top >= c.Bottom) return;
-    const TLineWalk w = MakeWalk(DIB, c, xMajor, Color);
-    int64_t a1 = xMajor ? X1 : Y1, b1 = xMajor ? Y1 : X1, a2 = xMajor ? X2 : Y2, b2 = xMajor ? Y2 : X2;
-    float fda = float((a2 - a1) / 4096.0), fdb = float((b2 - b1) / 4096.0);
+    std::optional<TLineWalk> walk;
+    TLineEnds e;
+    if (!StartLine(DIB, Clip, X1, Y1, X2, Y2, Color, walk, e)) return;
+    const TLineWalk& w = *walk;
+    float fda = float((e.A2 - e.A1) / 4096.0), fdb = float((e.B2 - e.B1) / 4096.0);
     // Half a pixel across, so the three covered pixels centre on the line.
-    b1 -= 2048;
-    b2 -= 2048;
+    e.B1 -= 2048;
+    e.B2 -= 2048;
     const int64_t Lo = w.MinLo * 4096, FastHi = w.MinHi * 4096 - 8192;
-    const int64_t Slope = MulDivT(b2 - b1, 4096, a2 - a1);
-    if (a1 > a2) {
-        std::swap(a1, a2);
-        std::swap(b1, b2);
-        a1 += 4096;
-        a2 += 4096;
-        b1 += Slope;
-        b2 += Slope;
-        fda = -fda;
-    }
+    const int64_t Slope = MulDivT(e.B2 - e.B1, 4096, e.A2 - e.A1);
+    if (OrderEnds(e, Slope)) fda = -fda;
     const double K = 8192.0 / 3.0;
     const int W = RoundInt(K * double(fda) / std::sqrt(double(fda) * fda + double(fdb) * fdb));
     const int H = W >> 1, TopW = 4096 - H, BotW = 4096 - ((3 * W) >> 1);
@@ -291,38 +316,25 @@ void DrawAALineThick(const TDIBView& DIB, const TPixelRect& Clip, int32_t X1, in
         w.PlotTriple(a, b, int(((TopW - f) * F) >> 12), int(((4096 - std::abs(H - f)) * F) >> 12),
                      int(((BotW + f) * F) >> 12));
     };
-    if (w.MajHi * 4096 <= a1 || w.MajLo * 4096 > a2) return;
-    int64_t b = b1, AEnd = a2 >> 12, AStart;
-    if (w.MajHi <= AEnd) {
-        AEnd = w.MajHi;
-    } else {
-        const int64_t F = a2 & 0xFFF;
-        if (F != 0) plot(AEnd, b2 - Slope, F);
-    }
-    if (w.MajLo * 4096 > a1) {
-        b -= MulDivT(a1 - w.MajLo * 4096, Slope, 4096);
-        AStart = w.MajLo;
-    } else {
-        AStart = a1 >> 12;
-        if (AStart != AEnd) {
-            const int64_t F = 4096 - (a1 & 0xFFF);
-            plot(AStart, b, F);
-            ++AStart;
-            b += MulDivT(F, Slope, 4096);
-        }
-    }
-    for (int64_t a = AStart; a < AEnd; ++a, b += Slope) {
-        const int f = int(((b & 0xFFF) * W) >> 12);
-        const int w1 = TopW - f, w2 = 4096 - std::abs(H - f), w3 = BotW + f;
-        if (Lo <= b && b < FastHi) {
-            uint8_t* p = w.Addr(a, b >> 12);
-            BlendPixelAA(p, Color, w1);
-            BlendPixelAA(p + w.MinorStep, Color, w2);
-            BlendPixelAA(p + 2 * w.MinorStep, Color, w3);
-        } else {
-            w.PlotTriple(a, b, w1, w2, w3);
-        }
-    }
+    WalkLine(
+        w, e, Slope,
+        [&](int64_t a, int64_t be) {
+            const int64_t F = e.A2 & 0xFFF;
+            if (F != 0) plot(a, be, F);
+        },
+        plot,
+        [&](int64_t a, int64_t b) {
+            const int f = int(((b & 0xFFF) * W) >> 12);
+            const int w1 = TopW - f, w2 = 4096 - std::abs(H - f), w3 = BotW + f;
+            if (Lo <= b && b < FastHi) {
+                uint8_t* p = w.Addr(a, b >> 12);
+                BlendPixelAA(p, Color, w1);
+                BlendPixelAA(p + w.MinorStep, Color, w2);
+                BlendPixelAA(p + 2 * w.MinorStep, Color, w3);
+            } else {
+                w.PlotTriple(a, b, w1, w2, w3);
+            }
+        });
 }
 
 void DrawAALine(const TDIBView& DIB, const TPixelRect& Clip, int Kind, uint32_t Color, float X1, float Y1, float X2,

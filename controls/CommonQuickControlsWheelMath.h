@@ -98,10 +98,6 @@ struct TDigiWheelLayout {
 
 TDigiWheelLayout DigiWheelLayout(int Width, int Height, bool Border, int StripHeight);
 
-// The cell a digit place shows: a cell the strip lacks (the minus sign or the null value
-// on a short strip) shows the blank cell 0.
-constexpr int DigiCellOrBlank(int Cell, int CellCount) { return Cell >= 0 && Cell < CellCount ? Cell : 0; }
-
 // Repeat intervals of the hot sides: 25 ms for every wheel, 250 then 50 for the digit wheel.
 constexpr int WheelRepeatInterval = 25;
 constexpr int DigiRepeatIntervals[2] = {50, 250};

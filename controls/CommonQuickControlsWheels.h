@@ -93,7 +93,6 @@ private:
     TWheelDrag FDrag;
     TShiftState FFineMask = 0;
     TMouseButton FMouseButton = TMouseButton::mbLeft;
-    bool FInLeftUp = false;
 };
 
 using TOnAdjustColor = TMethod<void(TObject* Sender, TColor& Color)>;

@@ -52,15 +52,9 @@ bool TCustomWheel::InPress() const { return gPressOwner == this; }
 
 void TCustomWheel::Dispatch(TMessage& Message) {
     TSafePointer<TCustomWheel> self(this);
-    if (Message.Msg == WM_LBUTTONUP) {
-        // The class library gives the capture back before MouseUp: the press ends in MouseUp,
-        // where a handler may free the wheel.
-        FInLeftUp = true;
-        TCustomSelector::Dispatch(Message);
-        if (self) FInLeftUp = false;
-        return;
-    }
-    if (Message.Msg == WM_CAPTURECHANGED && InPress() && !FInLeftUp) {
+    // The class library gives the capture back before MouseUp: that press ends in MouseUp, where a
+    // handler may free the wheel.
+    if (Message.Msg == WM_CAPTURECHANGED && InPress() && !ReleasingCaptureAtMouseUp()) {
         // Taken away (a message box, the host grabbing the mouse): the press ends here.
         EndPress();
         if (!self) return;
@@ -370,14 +364,8 @@ void TDigiWheel::Paint() {
             dc = canvas->Handle();
         }
         // Cells the strip lacks (the minus sign and the null value on a short strip) show blank.
-        const int w = strip->CellWidth();
-        const int cells = strip->Width() / w;
         const int value = FValue == NullValue ? NoValue : FValue;
-        const int digits = IntClamp(NumDigits, 0, 64);
-        ForEachNumberCell(value, digits, [&](int Place, int Cell) {
-            const int64_t x = int64_t(l.Digits.X) + int64_t(w) * (digits - Place);
-            strip->DrawCell(dc, int(x), l.Digits.Y, DigiCellOrBlank(Cell, cells));
-        });
+        strip->DrawNumber(dc, l.Digits.X, l.Digits.Y, value, IntClamp(NumDigits, 0, 64));
         if (composed) {
             GdiFlush();
             BrightnessRect24(dib, l.Bright, dib, l.Bright.Left, l.Bright.Top, 1.1f);

@@ -123,19 +123,21 @@ private:
     void LeaveHover();
     void PopupPress();
     void GlyphChanged(TObject* Sender);
+    TDIBmp* NewOwnStrip();
     void ReleaseGlyph();
-    // Borrows Strip, owned by Source (a glyph list or a button), which is watched.
-    void Borrow(TDIBmp* Strip, TComponent* Source);
-    // The strip's owner went: an empty strip of the button's own.
+    // Borrows Strip, owned by Owner (a glyph list or a button, watched) or by nobody known.
+    void Borrow(TDIBmp* Strip, TComponent* Owner);
+    // An empty strip of the button's own (the borrowed one's owner went, or the list was dropped).
     void OwnEmptyStrip();
     void DrawStripArea(const TRect& G, TDIBArea Area);
 
     uint8_t FPressState = 2;
     TDIBmp* FGlyph = nullptr;
     TDIBmp* FSharedGlyph = nullptr;
-    TComponent* FGlyphSource = nullptr;
-    TCustomQuickBtn* FSourceButton = nullptr;
-    TDIBmpList* FBmpList = nullptr;
+    TSafePointer<TComponent> FGlyphOwner;
+    bool FOwnerWatched = false;
+    TSafePointer<TCustomQuickBtn> FSourceButton;
+    TSafePointer<TDIBmpList> FBmpList;
     int FILIndex = 0;
     TGlyphMap FMap;
     int FFXAttack = 85;
@@ -150,7 +152,6 @@ private:
     bool FHover = false;
     bool FAutoSized = false;
     uint8_t FDownByte = 0;
-    bool FInLeftUp = false;
     bool FInGlyphMap = false;
 };
 

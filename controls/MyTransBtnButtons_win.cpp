@@ -1,6 +1,6 @@
+// The buttons' behaviour: construction and state, glyph strips and their owners, mouse,
+// keyboard and the pop-up press. Painting and fades are in MyTransBtnPaint_win.cpp.
 #include "controls/MyTransBtnButtons.h"
-
-#include <algorithm>
 
 #include "toolbox/WindowHelpers.h"
 
@@ -10,28 +10,13 @@ namespace pixtone {
 // Construction, state
 
 TCustomQuickBtn::TCustomQuickBtn(TComponent* AOwner) : TCustomSelector(AOwner) {
+    // The other defaults are the members' initialisers.
     FMax = 1;
     FDefaultValue = 0;
     FControlStyle |= csOpaque;
     FControlStyle &= ~csDoubleClicks;  // a quick second click arrives as another press
-    FDownByte = 0;
-    FPressState = 2;
     SetBounds(0, 0, 32, 32);
-    StayDown = true;
-    PopupAlign = TPopupAlign::Popup_Right;
-    PopupButton = TMouseButton::mbRight;
-    FStyle = TBtnFrameStyle::FS_Bitmap;
-    FSpacing = 2;
-    FTextAlign = TTextAlign::ttaCenter;
-    FOptions = tbConstructionOptions;
-    BorderStyle = TQuickBorderStyle::bsDouble;
-    FGlyph = new TDIBmp;
-    FGlyph->OnChange = TNotifyEvent(this, &TCustomQuickBtn::GlyphChanged);
-    FFXAttack = 85;
-    FFXRelease = 64;
-    FXWhen = TFXWhen::FX_OnPress;
-    FXBlink = TFXBlink::FX_NoBlink;
-    SetFXType(TFXType::FX_None);
+    FGlyph = NewOwnStrip();
 }
 
 TCustomQuickBtn::~TCustomQuickBtn() {
@@ -108,45 +93,48 @@ void TCustomQuickBtn::UpdateClientRect() {
 
 void TCustomQuickBtn::GlyphChanged(TObject*) { UpdateGlyphMap(); }
 
+TDIBmp* TCustomQuickBtn::NewOwnStrip() {
+    auto* strip = new TDIBmp;
+    strip->OnChange = TNotifyEvent(this, &TCustomQuickBtn::GlyphChanged);
+    return strip;
+}
+
+// Where the strip in use comes from, all here. An own strip (FSharedGlyph none) is freed by the
+// button. A borrowed one belongs to FGlyphOwner, a glyph list or a button, whose weak link reads
+// none once it is gone; the free notification then swaps in an empty strip at once. A strip given
+// by AssignSharedGlyph has no known owner: whoever gave it keeps it alive.
+
 void TCustomQuickBtn::ReleaseGlyph() {
     if (FGlyph && FGlyph != FSharedGlyph) delete FGlyph;
     FGlyph = nullptr;
     FSharedGlyph = nullptr;
-    if (FGlyphSource && FGlyphSource != FBmpList && FGlyphSource != FSourceButton)
-        FGlyphSource->RemoveFreeNotification(this);
-    FGlyphSource = nullptr;
+    FGlyphOwner.Reset(nullptr);
+    FOwnerWatched = false;
+}
+
+void TCustomQuickBtn::Borrow(TDIBmp* Strip, TComponent* Owner) {
+    ReleaseGlyph();
+    FGlyph = FSharedGlyph = Strip;
+    FGlyphOwner.Reset(Owner);
+    FOwnerWatched = Owner != nullptr;
+    if (Owner) Owner->FreeNotification(this);
 }
 
 void TCustomQuickBtn::OwnEmptyStrip() {
-    FGlyph = nullptr;  // the borrowed strip is gone with its owner
-    FSharedGlyph = nullptr;
-    FGlyphSource = nullptr;
-    FGlyph = new TDIBmp;
-    FGlyph->OnChange = TNotifyEvent(this, &TCustomQuickBtn::GlyphChanged);
-    Invalidate();
-}
-
-void TCustomQuickBtn::Borrow(TDIBmp* Strip, TComponent* Source) {
     ReleaseGlyph();
-    FGlyph = FSharedGlyph = Strip;
-    FGlyphSource = Source;
-    if (Source) Source->FreeNotification(this);
+    FGlyph = NewOwnStrip();
+    Invalidate();
 }
 
 void TCustomQuickBtn::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomSelector::Notification(AComponent, Operation);
-    if (Operation != TOperation::opRemove) return;
-    if (AComponent == FGlyphSource) OwnEmptyStrip();
-    if (AComponent == FBmpList) FBmpList = nullptr;
-    if (AComponent == FSourceButton) FSourceButton = nullptr;
+    if (Operation == TOperation::opRemove && FOwnerWatched && !FGlyphOwner) OwnEmptyStrip();
 }
 
 void TCustomQuickBtn::SetBmpList(TDIBmpList* Value) {
-    if (FBmpList && FBmpList != Value && FBmpList != FGlyphSource) FBmpList->RemoveFreeNotification(this);
-    const bool wasBorrowed = FBmpList && FGlyphSource == FBmpList;
-    FBmpList = Value;
+    const bool wasBorrowed = FBmpList && FOwnerWatched && FGlyphOwner.Get() == FBmpList.Get();
+    FBmpList.Reset(Value);
     if (Value) {
-        Value->FreeNotification(this);
         TDIBmp* strip = Value->Glyph();
         if (!strip->GetEmpty()) {
             CellWidth = strip->CellWidth();
@@ -155,18 +143,13 @@ void TCustomQuickBtn::SetBmpList(TDIBmpList* Value) {
         // While designing the button keeps its own strip and only takes the cell size.
         if (!Designing()) Borrow(strip, Value);
     } else if (wasBorrowed) {
-        ReleaseGlyph();
         OwnEmptyStrip();
     }
     UpdateGlyphMap();
 }
 
 void TCustomQuickBtn::SetSourceButton(TCustomQuickBtn* Value) {
-    if (Value == this) Value = nullptr;
-    if (Value == FSourceButton) return;
-    if (FSourceButton && FSourceButton != FGlyphSource) FSourceButton->RemoveFreeNotification(this);
-    FSourceButton = Value;
-    if (Value) Value->FreeNotification(this);
+    FSourceButton.Reset(Value == this ? nullptr : Value);
 }
 
 void TCustomQuickBtn::AssignSharedGlyph(TDIBmp* Strip) {
@@ -179,13 +162,16 @@ void TCustomQuickBtn::AssignSharedGlyph(TDIBmp* Strip) {
 
 void TCustomQuickBtn::CopyGlyphFrom(TCustomQuickBtn* Source) {
     if (!Source || Source == this || !Source->FGlyph) return;
-    // Watch whoever owns the strip: the source itself, or the list or button it borrows from.
-    TComponent* owner = Source->FGlyphSource ? Source->FGlyphSource : Source;
+    // The strip's owner is the source itself, or whoever the source borrows from.
+    TComponent* owner = !Source->FSharedGlyph ? Source : Source->FOwnerWatched ? Source->FGlyphOwner.Get() : nullptr;
     Borrow(Source->FGlyph, owner);
+    CellWidth = FGlyph->CellWidth();
+    CellHeight = FGlyph->Height();
+    UpdateGlyphMap();
+    // After the map made from this button's own options: the source's offsets and cell size stand.
     if (Source->FILIndex == FILIndex) FMap = Source->FMap;
     CellWidth = Source->CellWidth;
     CellHeight = Source->CellHeight;
-    UpdateGlyphMap();
 }
 
 void TCustomQuickBtn::SetNumGlyphs(int Value) {
@@ -231,216 +217,6 @@ void TCustomQuickBtn::UpdateGlyphMap() {
     }
     FInGlyphMap = false;
     Invalidate();
-}
-
-// ---------------------------------------------------------------------------------------
-// Look
-
-void TCustomQuickBtn::SetStyle(TBtnFrameStyle Value) {
-    if (Value == FStyle) return;
-    FStyle = Value;
-    PaintFlags &= ~qpBuffered;
-    if (Value != TBtnFrameStyle::FS_Bitmap) {
-        PaintFlags |= qpBuffered;
-        if (FOptions & tbTransparent) PaintFlags |= qpParentBackground;
-    }
-    Invalidate();
-}
-
-void TCustomQuickBtn::SetSpacing(int Value) {
-    FSpacing = Value;
-    Invalidate();
-}
-
-void TCustomQuickBtn::SetTextAlign(TTextAlign Value) {
-    FTextAlign = Value;
-    Invalidate();
-}
-
-void TCustomQuickBtn::SetFXType(TFXType Value) {
-    if (Value == FFXType) return;
-    FFXType = Value;
-    UpdateGlyphMap();
-    Invalidate();
-    if (FDown) FFadeLevel = FadeFull;
-}
-
-TRect TCustomQuickBtn::GetGlyphRect(const TRect& R) const {
-    return GlyphRectFor(FTextAlign, R, CellWidth, CellHeight, FSpacing);
-}
-
-void TCustomQuickBtn::ShrinkToGlyph() {
-    if (Designing()) return;
-    const bool bare = FStyle == TBtnFrameStyle::FS_Bitmap || FStyle == TBtnFrameStyle::FS_Transparent;
-    if (!ShrinkToGlyphApplies(FOptions, bare, FText.empty())) return;
-    TShrink s;
-    if (!ShrinkToGlyphGeometry(FTextAlign, FLeft, FTop, FWidth, FHeight, CellWidth, CellHeight, FSpacing, s)) return;
-    FOptions &= ~tbTransparent;
-    SetStyle(TBtnFrameStyle::FS_Bitmap);
-    // It still takes the mouse over the whole area it had.
-    FAutoSized = true;
-    ClientArea = s.ClientArea;
-    SetBounds(s.Bounds.Left, s.Bounds.Top, s.Bounds.Width(), s.Bounds.Height());
-}
-
-// ---------------------------------------------------------------------------------------
-// Fades
-
-void TCustomQuickBtn::StartFade(bool Target) {
-    if (FFXType == TFXType::FX_None) return;
-    FFadeUp = Target;
-    bool shown = false;
-    if (FParent) {
-        const bool parentVisible = FParent->HandleAllocated() && IsWindowVisible(FParent->WindowHandle());
-        shown = (FVisible && parentVisible) || (FOptions & tbHiddenAnim);
-    }
-    TSafePointer<TCustomQuickBtn> self(this);
-    if (shown && AddAnimation(TTickMethod(this, &TCustomQuickBtn::FadeTick))) return;
-    if (!self) return;
-    // Nothing animates it (hidden, or the timer cannot run): the fade jumps to its end.
-    RemoveAnimation(this);
-    FFadeLevel = Target ? FadeFull : 0;
-    Invalidate();
-}
-
-void TCustomQuickBtn::FadeTick() {
-    TFadeState f{FFadeLevel, FFadeUp};
-    const bool blink = (FXBlink == TFXBlink::FX_BlinkOnPress && FDown) || (FXBlink == TFXBlink::FX_BlinkOnOver && FHover);
-    const bool going = FadeTickStep(f, FFXAttack, FFXRelease, AnimationInterval, blink);
-    FFadeLevel = f.Level;
-    FFadeUp = f.Up;
-    if (!going) RemoveAnimation(this);
-    RedrawNow();
-}
-
-// ---------------------------------------------------------------------------------------
-// Painting
-
-void TCustomQuickBtn::Paint() {
-    TRect r(0, 0, FWidth, FHeight);
-    if (FOptions & tbBorder) {
-        TShades local;
-        InitShades(local, TColorValue(GetParentColor(this)), 86);
-        DrawQuickBorder(BorderStyle, Canvas(), r, local);
-        const int w = QuickBorderWidths[IntClamp(int(BorderStyle), 0, QuickBorderStyleCount - 1)];
-        r = TRect(r.Left + w, r.Top + w, r.Right - w, r.Bottom - w);
-    }
-    if (FStyle == TBtnFrameStyle::FS_Bitmap)
-        DrawGlyph(r);
-    else
-        PaintFramedFace(r);
-    if (OnPaint) OnPaint(this);
-}
-
-void TCustomQuickBtn::DrawStripArea(const TRect& G, TDIBArea Area) {
-    // Cut to the strip and to the face before any unclipped copy.
-    Area = ClipStripArea(Area, FGlyph->Width(), FGlyph->Height(), G.Width(), G.Height());
-    if (Area.Width <= 0 || Area.Height <= 0) return;
-    if (FGlyph->DrawMode == TDIBmpDrawMode::dmNormal) {
-        FGlyph->BltTo(Canvas()->Handle(), G.Left, G.Top, Area);
-        return;
-    }
-    TRect local;
-    GetLocalRect(local);
-    const TDIBArea whole{0, 0, local.Right, local.Bottom};
-    TDIB* dib = GrabBackground(whole);
-    try {
-        FGlyph->DrawTo(dib, G.Left, G.Top, Area);
-    } catch (...) {
-        ReleaseTempDIB(dib);
-        throw;
-    }
-    DrawBuffer(whole, dib);
-}
-
-void TCustomQuickBtn::DrawGlyph(const TRect& G) {
-    if (FGlyph->GetEmpty()) return;
-    TGlyphState s;
-    s.FXType = FFXType;
-    s.ILIndex = FILIndex;
-    s.Map = FMap;
-    s.Enabled = FEnabled;
-    s.Down = FDown;
-    s.Hover = FHover;
-    s.FadeLevel = FFadeLevel;
-    const TGlyphChoice c = ChooseGlyphCell(s);
-    const int cells = FGlyph->CellWidth() > 0 ? FGlyph->Width() / FGlyph->CellWidth() : 0;
-    auto valid = [&](int Index) { return Index >= 0 && Index < cells; };
-    if (c.Blend && FGlyph->BitCount() == 24 && valid(FILIndex)) {
-        // A cell past the end blends with nothing: the base cell shows.
-        const int target = valid(c.Index) ? c.Index : FILIndex;
-        const int h = FGlyph->Height();
-        TDIB* temp = GetTempDIB(IntMax(CellWidth, 1), IntMax(h, 1));
-        try {
-            const TDIBArea base = ClipStripArea(FGlyph->CellRect(FILIndex), FGlyph->Width(), h, temp->Width(), temp->Height());
-            const TDIBArea cell = ClipStripArea(FGlyph->CellRect(target), FGlyph->Width(), h, base.Width, base.Height);
-            const int w = std::min(base.Width, cell.Width), hh = std::min(base.Height, cell.Height);
-            if (w > 0 && hh > 0) {
-                BlendRect24(FGlyph, TRect(cell.Left, cell.Top, cell.Left + w, cell.Top + hh), FGlyph,
-                            TPoint(base.Left, base.Top), temp, TPoint(0, 0), c.Alpha);
-                temp->BltTo(Canvas()->Handle(), G.Left, G.Top, TDIBArea{0, 0, w, hh});
-            }
-        } catch (...) {
-            ReleaseTempDIB(temp);
-            throw;
-        }
-        ReleaseTempDIB(temp);
-        return;
-    }
-    if (!valid(c.Index)) return;
-    DrawStripArea(G, FGlyph->CellRect(c.Index));
-}
-
-void TCustomQuickBtn::DrawCaption(TRect& R, const TRect& G) {
-    TCanvas* canvas = Canvas();
-    canvas->SetFont(Font());
-    HDC dc = canvas->Handle();
-    const int faceRight = R.Right, faceBottom = R.Bottom;
-    TRect fitted = R;
-    DrawTextA(dc, FText.c_str(), int(FText.size()), PRect(fitted), 0x420);
-    const TCaptionPlace p = CaptionPlacement(FTextAlign, fitted, faceRight, faceBottom, G, FSpacing);
-    R = p.R;
-    SetBkMode(dc, TRANSPARENT);
-    const TColorValue text = TColorValue(ColorToRGB(Font()->Color()));
-    auto draw = [&](const TRect& At, TColorValue C) {
-        SetTextColor(dc, C & 0xFFFFFF);
-        TRect r = At;
-        DrawTextA(dc, FText.c_str(), int(FText.size()), PRect(r), p.Flags);
-    };
-    if (!FEnabled || (FOptions & tbShowDisabled)) {
-        TColorValue dark = 0, light = 0;
-        MakeShades(TColorValue(ColorToRGB(Color())), dark, light, 86, 60);
-        if (FStyle == TBtnFrameStyle::FS_Glass) {
-            draw(R, light);
-        } else {
-            draw(TRect(R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1), light);
-            draw(R, dark);  // engraved
-        }
-        return;
-    }
-    const bool lit = ((FOptions & tbHighlight) && (FDown || (FHover && (FOptions & tbOnOver)))) ||
-                     ((FOptions & tbDownArrow) && FDown);
-    draw(R, lit ? AdjustBrightnessByLuma(text, 86) : text);
-}
-
-void TCustomQuickBtn::PaintFramedFace(TRect& R) {
-    DrawBtnFrame(FStyle, Canvas(), R, Shades, FDown ? 1 : 0);
-    if (FDown && (FOptions & tbShowPressed)) R = TRect(R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1);
-    const TRect g = GetGlyphRect(R);
-    DrawGlyph(g);
-    const TRect r0 = R;
-    const bool arrow = (FOptions & tbDownArrow) && FEnabled;
-    if (arrow && FHover) R.Right -= DownArrowSize(r0) + 4;
-    if (!FText.empty())
-        DrawCaption(R, g);
-    else
-        R.Right = 0;
-    if (!arrow) return;
-    const TDownArrowPlace a = DownArrowPlacement(r0, R.Right, FDown, FHover && (FOptions & tbOnOver));
-    if (!a.Show) return;
-    const TColorValue text = TColorValue(ColorToRGB(Font()->Color()));
-    const TColorValue c = BlendColors(TColorValue(ColorToRGB(Color())), text, a.Weight);
-    DrawArrow(Canvas()->Handle(), a.X, a.Y, a.Size, adDown, TColor(c & 0xFFFFFF), 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -504,14 +280,9 @@ void TCustomQuickBtn::Dispatch(TMessage& Message) {
         case CM_TEXTCHANGED:
             Invalidate();
             return;
-        case WM_LBUTTONUP:
-            FInLeftUp = true;
-            TCustomSelector::Dispatch(Message);
-            if (self) FInLeftUp = false;
-            return;
         case WM_CAPTURECHANGED:
             // Taken away mid-press (not our own release at mouse-up): back to the state the press began from.
-            if (!FInLeftUp && FPressState != 2) {
+            if (!ReleasingCaptureAtMouseUp() && FPressState != 2) {
                 const bool start = FPressState == 1;
                 FPressState = 2;
                 SetDown(start);
@@ -583,8 +354,8 @@ void TCustomQuickBtn::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     TSafePointer<TCustomQuickBtn> self(this);
     TCustomSelector::MouseDown(Button, Shift, X, Y);
     if (!self) return;
-    if (Button == PopupButton && (PopupMenu() || BeforePopup) && PopupAlign != TPopupAlign::Popup_Normal) {
-        PopupPress();
+    if (Button == PopupButton && (PopupMenu() || BeforePopup)) {
+        PopupPress();  // with Popup_Normal nothing: the context-menu path serves it
         return;
     }
     if (Button != TMouseButton::mbLeft) return;

@@ -1,5 +1,6 @@
 #include "controls/NameEdit.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/Classes.h"
 
 namespace pixtone {
@@ -35,12 +36,6 @@ void LoadCloseGlyph(TQuickBtn* Btn) {
     }
     Strip->Free();
 }
-
-template <class T>
-struct TFreeOnExit {
-    T* P;
-    ~TFreeOnExit() { FreeObject(P); }
-};
 
 }  // namespace
 
@@ -127,17 +122,18 @@ void TNameEditForm::NameEditKeyDown(TObject*, WORD& Key, TShiftState) {
 void TNameEditForm::CloseBtnClick(TObject*) { SetModalResult(mrCancel); }
 
 void TNameEditForm::ColorBtnClick(TObject*) {
-    TFreeOnExit<TColorDialog> Dialog{New<TColorDialog>(nullptr)};
-    Dialog.P->SetOptions(cdFullOpen);
-    Dialog.P->SetColor(ColorBtn->Color());
+    TColorDialog* Dialog = New<TColorDialog>(nullptr);
+    TScopeExit FreeDialog([&] { FreeObject(Dialog); });
+    Dialog->SetOptions(cdFullOpen);
+    Dialog->SetColor(ColorBtn->Color());
     for (const std::string& Line : NameEditCustomColors(TColorValue(ColorToRGB(ColorBtn->Color()))))
-        Dialog.P->CustomColors()->Add(Line);
-    if (ExecuteNameColorDialog(Dialog.P)) ColorBtn->SetColor(Dialog.P->Color());
+        Dialog->CustomColors()->Add(Line);
+    if (ExecuteNameColorDialog(Dialog)) ColorBtn->SetColor(Dialog->Color());
 }
 
 bool ShowNameColorEditor(int X, int Y, const std::string& Title, std::string& Name, TColor& Color) {
-    TFreeOnExit<TNameEditForm> Form{New<TNameEditForm>(nullptr)};
-    TNameEditForm* F = Form.P;
+    TNameEditForm* F = New<TNameEditForm>(nullptr);
+    TScopeExit FreeForm([&] { FreeObject(F); });
     if (X == -1) {
         F->SetPosition(TPosition::poScreenCenter);
     } else {

@@ -75,7 +75,6 @@ private:
     // Ends a held press: the repeat stops and the bar hears of the release.
     void EndRepeat();
 
-    bool FInLeftUp = false;
 };
 
 // Made by the bar: owned by it and parented to it.

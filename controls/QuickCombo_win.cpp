@@ -1,6 +1,7 @@
 #include "controls/QuickCombo.h"
 
 #include "controls/NameEdit.h"
+#include "platform/rtl/ScopeExit.h"
 #include "toolbox/Numeric.h"
 
 namespace pixtone {
@@ -8,19 +9,6 @@ namespace pixtone {
 TQuickPopupMenu* ComboPopupMenu = nullptr;
 
 namespace {
-
-template <class T>
-class TRestore {
-public:
-    explicit TRestore(T& Var) : FVar(Var), FOld(Var) {}
-    ~TRestore() { FVar = FOld; }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
-
-private:
-    T& FVar;
-    T FOld;
-};
 
 // The combo's own settings changed for one pop-up, put back even when the pop-up throws, and
 // only while the combo still exists.
@@ -90,7 +78,7 @@ void TQuickCombo::ItemsChanged(TObject*) {
 }
 
 void TQuickCombo::FillMenu(TMenuItem* Menu, TNotifyEvent ClickHandler) {
-    TRestore<std::string> Delimiter(MenuPathDelimiter);
+    auto Delimiter = KeepValue(MenuPathDelimiter);
     MenuPathDelimiter = PathDelimiter;  // empty: every line lands in Menu itself
     BuildMenuFromStrings(Menu, FItems, 0, TMenuItemCreated(this, &TQuickCombo::PrepareMenuItem), ClickHandler, 0);
 }
@@ -138,7 +126,7 @@ void TQuickCombo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     FillMenu(ComboPopupMenu->Items(), TNotifyEvent(this, &TQuickCombo::MenuItemClick));
     int32_t Unused = 0;
     int32_t& MinWidthOf = DefaultMenuProp ? DefaultMenuProp->MinWidth : Unused;
-    TRestore<int32_t> MinWidth(MinWidthOf);
+    auto MinWidth = KeepValue(MinWidthOf);
     MinWidthOf = Width();  // the first level at least as wide as the combo
     SetPopupMenu(ComboPopupMenu);
     PopupAlign = TPopupAlign::Popup_Bottom;

@@ -64,10 +64,11 @@ public:
     explicit TQuickWinControl(TComponent* AOwner);
     void Dispatch(TMessage& Message) override;
 
-    // The window's own painting with the visible opaque graphic children clipped out (skipped
-    // when they cover the whole clip box), then every visible child that meets the clip box, in
-    // list order, each with its own origin and clip.
-    void PaintWithChildren(HDC DC);
+    // The class library's painting of a window with its graphic children: the window's own with
+    // the visible opaque children clipped out (skipped when they cover the whole clip), then
+    // every visible child that meets the clip, in list order, each with its own origin and clip.
+    // WM_PAINT paints so too.
+    void PaintWithChildren(HDC DC) { PaintWithControls(DC); }
     // InvalidateRect(Handle, R, False) when the window exists; never makes it.
     void InvalidateRectNoErase(const TRect& R);
 

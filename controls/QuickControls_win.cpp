@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bitmap/DIBmp.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/PaintScopes.h"
 #include "toolbox/RectMemStr.h"
 
@@ -136,10 +137,7 @@ void TQuickGraphicControl::PaintBackgroundTo(const TDIBArea& Area, TDIB* DIB) {
 
 void TQuickGraphicControl::DrawBuffer(const TDIBArea& Area, TDIB* DIB) {
     if (!DIB) return;
-    struct TGiveBack {
-        TDIB* D;
-        ~TGiveBack() { ReleaseTempDIB(D); }
-    } GiveBack{DIB};
+    TScopeExit GiveBack([&] { ReleaseTempDIB(DIB); });
     HDC DC = FCanvas->Handle();
     if (PaintFlags & qpBackgroundInCanvas) DIB->BltTo(DC, Area.Left, Area.Top, Area);
     else DIB->BltTo(DC, 0, 0, TDIBArea{0, 0, FWidth, FHeight});
@@ -156,30 +154,6 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
             // Every subclass paints every pixel of its window.
             Message.Result = 1;
             return;
-        case WM_PAINT: {
-            HDC DC = reinterpret_cast<HDC>(Message.WParam);
-            PAINTSTRUCT PS;
-            bool Began = false;
-            if (!DC) {
-                DC = BeginPaint(FHandle, &PS);
-                Began = true;
-            }
-            struct TEnd {
-                HWND W;
-                PAINTSTRUCT* PS;
-                bool On;
-                ~TEnd() {
-                    if (On) EndPaint(W, PS);
-                }
-            } End{FHandle, &PS, Began};
-            if (!DC) return;
-            bool HasGraphic = false;
-            for (TControl* C : FControls)
-                if (!dynamic_cast<TWinControl*>(C)) HasGraphic = true;
-            if (HasGraphic) PaintWithChildren(DC);
-            else PaintWindow(DC);
-            return;
-        }
         case CM_MOUSEENTER:
             if (Message.LParam == 0 && OnMouseEnter && FEnabled) OnMouseEnter(this);
             break;
@@ -188,32 +162,6 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
             break;
     }
     TWinControl::Dispatch(Message);
-}
-
-void TQuickWinControl::PaintWithChildren(HDC DC) {
-    std::vector<TControl*> Children;
-    Children.reserve(FControls.size());
-    RECT ClipBox;
-    if (GetClipBox(DC, &ClipBox) == ERROR) return;  // no DC to paint into
-    const TRect Clip = AsTRect(ClipBox);
-    int Result = SIMPLEREGION;
-    {
-        TSavedDC Saved(DC);
-        for (TControl* C : FControls) {
-            if (dynamic_cast<TWinControl*>(C)) continue;
-            if (!C->Visible() || !RectsOverlap(C->BoundsRect(), Clip)) continue;
-            Children.push_back(C);
-            if (C->ControlStyle() & csOpaque)
-                Result = ExcludeClipRect(DC, C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height());
-        }
-        if (Result != NULLREGION) PaintWindow(DC);
-    }
-    for (TControl* C : Children) {
-        TSavedDC Saved(DC);
-        MoveWindowOrg(DC, C->Left(), C->Top());
-        IntersectClipRect(DC, 0, 0, C->Width(), C->Height());
-        C->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-    }
 }
 
 void TQuickWinControl::InvalidateRectNoErase(const TRect& R) {
@@ -262,12 +210,9 @@ void TExtraQuickCustomControl::Dispatch(TMessage& Message) {
 void TExtraQuickCustomControl::WMDropFiles(TMessage& Message) {
     HDROP Drop = reinterpret_cast<HDROP>(Message.WParam);
     // The drop is finished in every case and the handle is not passed on afterwards.
-    struct TFinish {
-        HDROP D;
-        ~TFinish() {
-            if (D) DragFinish(D);
-        }
-    } Finish{Drop};
+    TScopeExit Finish([&] {
+        if (Drop) DragFinish(Drop);
+    });
     Message.Result = 0;
     if (!Drop) return;
     UINT Count = DragQueryFileA(Drop, 0xFFFFFFFF, nullptr, 0);

@@ -5,6 +5,7 @@
 #include "controls/NewCaption.h"
 #include "controls/WPControl.h"
 #include "controls/WPControlPaint.h"
+#include "platform/rtl/ScopeExit.h"
 #include "toolbox/WindowHelpers.h"
 
 namespace pixtone {
@@ -294,7 +295,7 @@ void TWPForm::PaintWindow(HDC DC) {
         FillSolidRect(DC, TRect(Box.left, Box.top, Box.right, Box.bottom), ColorToRGB(Color()));
     } else {
         // Margins of the frame's width, the bitmap aligned to the window's outer corner.
-        TKeepValue<TRect> KeepMargins(FTiler->Margins);
+        auto KeepMargins = KeepValue(FTiler->Margins);
         FTiler->Margins = BorderRect();
         FTiler->Paint(DC, Width(), Height());
     }

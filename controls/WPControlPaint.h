@@ -27,20 +27,6 @@ private:
     HDC FDC;
 };
 
-// A variable put back to its value at the start of the scope.
-template <class T>
-class TKeepValue {
-public:
-    explicit TKeepValue(T& Var) : FVar(Var), FOld(Var) {}
-    ~TKeepValue() { FVar = FOld; }
-    TKeepValue(const TKeepValue&) = delete;
-    TKeepValue& operator=(const TKeepValue&) = delete;
-
-private:
-    T& FVar;
-    T FOld;
-};
-
 // R shrunk by the four widths of Insets; never turned inside out.
 inline void ShrinkRect(RECT& R, const TRect& Insets) {
     R.left += Insets.Left;

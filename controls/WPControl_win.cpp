@@ -4,6 +4,7 @@
 #include "controls/BtnFrames.h"
 #include "controls/NewCaption.h"
 #include "controls/WPControlPaint.h"
+#include "platform/rtl/ScopeExit.h"
 #include "toolbox/Colors.h"
 
 namespace pixtone {
@@ -104,7 +105,7 @@ void PaintWallPaperFrameTo(HDC DC, const TRect& WR, const TRect& CR, TWallPaper*
     if (Tiler && Tiler->Bitmap) {
         ExcludeClipRect(DC, CR.Left, CR.Top, CR.Right, CR.Bottom);
         // The frame is laid from the window's corner; the client area's offset is put back.
-        TKeepValue<TPoint> KeepOffset(Tiler->Offset);
+        auto KeepOffset = KeepValue(Tiler->Offset);
         Tiler->Offset = TPoint(0, 0);
         Tiler->Paint(DC, WR.Right, WR.Bottom);
         return;

@@ -3,6 +3,7 @@
 #include "controls/QuickPopup.h"
 #include "editor/SynthRes.h"
 #include "platform/dragdrop/DropFiles.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Pictures.h"
 #include "plugin/TestPlug.h"
@@ -300,11 +301,8 @@ void TSynthEditorForm::SynthPanelResize(TObject*) {
     // The host's answer to the message may resize the panel again: that inner resize is left
     // to this call, which then reads the final height.
     if (!Plug || FInPanelResize) return;
-    struct TGuard {
-        bool& Flag;
-        explicit TGuard(bool& F) : Flag(F) { Flag = true; }
-        ~TGuard() { Flag = false; }
-    } guard(FInPanelResize);
+    FInPanelResize = true;
+    TScopeExit done([&] { FInPanelResize = false; });
     Plug->HostMessage(HM_EditorResized, 0, 0);
     // A host may make the panel smaller than the controls above the picture.
     if (BmpPanel) BmpPanel->SetHeight(IntMax(SynthPanel->ClientHeight() - ControlsHeight, 0));

@@ -6,6 +6,8 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
+#include "platform/rtl/ScopeExit.h"
+
 // ---------------------------------------------------------------------------------------
 // TObject
 
@@ -248,13 +250,7 @@ void TComponent::ReadComponents() {
     TReadScope Scope{this, {this}, true};
     auto& Scopes = ReadScopes();
     Scopes.push_back(&Scope);
-    struct TPop {
-        TReadScope* S;
-        ~TPop() {
-            auto& L = ReadScopes();
-            L.erase(std::find(L.begin(), L.end(), S));
-        }
-    } Pop{&Scope};
+    TScopeExit Pop([&] { Scopes.erase(std::find(Scopes.begin(), Scopes.end(), &Scope)); });
     FComponentState |= csLoading;
     try {
         BuildComponents();

@@ -143,6 +143,9 @@ constexpr TControlState csPaintCopy = 1u << 7;
 constexpr TControlState csCustomPaint = 1u << 8;
 constexpr TControlState csDestroyingHandle = 1u << 9;
 constexpr TControlState csDocking = 1u << 10;
+// Set while the left-button release lets go of the mouse capture (before MouseUp), so that the
+// control can tell the WM_CAPTURECHANGED of its own release from a capture taken away.
+constexpr TControlState csReleasingCapture = 1u << 11;
 
 // Cursors: Screen->Cursors(index). Positive indices are registered by the program.
 using TCursor = int16_t;
@@ -286,6 +289,8 @@ public:
     // Mouse capture: the parent's window captures the mouse for a graphic control.
     bool MouseCapture();
     void SetMouseCapture(bool Value);
+    // The capture change under way is the control's own release at left-button up.
+    bool ReleasingCaptureAtMouseUp() const { return (FControlState & csReleasingCapture) != 0; }
 
     virtual void Invalidate();
     // Paints at once.
@@ -488,7 +493,10 @@ public:
     // Paints the visible child graphic controls from First on (nullptr: all), in list order,
     // each through WM_PAINT with its origin and clip.
     void PaintControls(HDC DC, TControl* First);
-    // WM_PAINT: PaintWindow with the opaque graphic children clipped out, then PaintControls.
+    // PaintWindow with the visible opaque graphic children clipped out (skipped when they cover
+    // the whole clip), then PaintControls.
+    void PaintWithControls(HDC DC);
+    // WM_PAINT: PaintWithControls on the message's DC, or between BeginPaint and EndPaint.
     void PaintHandler(TMessage& Message);
 
     TKeyEvent OnKeyDown;

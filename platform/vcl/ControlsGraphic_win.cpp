@@ -312,7 +312,13 @@ void TControl::WMMouseUp(TMessage& Message, TMouseButton Button) {
     // The default processing first: a right release of a window asks for its context menu.
     DefaultHandler(Message);
     if (Button == TMouseButton::mbLeft) {
-        if (FControlStyle & csCaptureMouse) SetMouseCapture(false);
+        if (FControlStyle & csCaptureMouse) {
+            TSafePointer<TControl> Self(this);
+            FControlState |= csReleasingCapture;
+            SetMouseCapture(false);
+            if (!Self) return;
+            FControlState &= ~csReleasingCapture;
+        }
         if (FControlState & csClicked) {
             FControlState &= ~csClicked;
             TRect R = GetClientRect();

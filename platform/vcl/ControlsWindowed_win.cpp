@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -586,6 +587,29 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     }
 }
 
+void TWinControl::PaintWithControls(HDC DC) {
+    RECT Box;
+    if (GetClipBox(DC, &Box) == ERROR) return;  // a DC the system refuses: nothing to paint into
+    bool HasGraphic = false;
+    for (TControl* C : FControls)
+        if (!dynamic_cast<TWinControl*>(C)) HasGraphic = true;
+    if (!HasGraphic) {
+        PaintWindow(DC);
+        return;
+    }
+    {
+        TSavedDC Saved(DC);
+        int Clip = SIMPLEREGION;
+        for (TControl* C : FControls) {
+            if (dynamic_cast<TWinControl*>(C) || !C->Visible() || !(C->ControlStyle() & csOpaque)) continue;
+            Clip = ExcludeClipRect(DC, C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height());
+            if (Clip == NULLREGION) break;
+        }
+        if (Clip != NULLREGION) PaintWindow(DC);
+    }
+    PaintControls(DC, nullptr);
+}
+
 void TWinControl::PaintHandler(TMessage& Message) {
     HDC DC = reinterpret_cast<HDC>(Message.WParam);
     PAINTSTRUCT PS;
@@ -594,28 +618,11 @@ void TWinControl::PaintHandler(TMessage& Message) {
         DC = BeginPaint(FHandle, &PS);
         Began = true;
     }
-    try {
-        bool HasGraphic = false;
-        for (TControl* C : FControls)
-            if (!dynamic_cast<TWinControl*>(C)) HasGraphic = true;
-        if (!HasGraphic) {
-            PaintWindow(DC);
-        } else {
-            TSavedDC Saved(DC);
-            int Clip = SIMPLEREGION;
-            for (TControl* C : FControls) {
-                if (dynamic_cast<TWinControl*>(C) || !C->Visible() || !(C->ControlStyle() & csOpaque)) continue;
-                Clip = ExcludeClipRect(DC, C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height());
-                if (Clip == NULLREGION) break;
-            }
-            if (Clip != NULLREGION) PaintWindow(DC);
-        }
-        PaintControls(DC, nullptr);
-    } catch (...) {
-        if (Began) EndPaint(FHandle, &PS);
-        throw;
-    }
-    if (Began) EndPaint(FHandle, &PS);
+    const HWND Wnd = FHandle;
+    TScopeExit End([&] {
+        if (Began) EndPaint(Wnd, &PS);
+    });
+    if (DC) PaintWithControls(DC);
 }
 
 void TWinControl::KeyDown(WORD& Key, TShiftState Shift) {

@@ -221,10 +221,30 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------
+// A picture held as a system handle (H) beside the file bytes it was read from, in the size of
+// its image: what the icon and the metafile share.
+
+template <class H>
+class THandleGraphic : public TGraphic {
+public:
+    H Handle() const { return FHandle; }
+    bool GetEmpty() override { return FHandle == nullptr; }
+    int GetHeight() override { return FHeight; }
+    int GetWidth() override { return FWidth; }
+    bool GetTransparent() override { return true; }
+
+protected:
+    H FHandle = nullptr;
+    int FWidth = 0;
+    int FHeight = 0;
+    std::vector<uint8_t> FData;  // the file as read
+};
+
+// ---------------------------------------------------------------------------------------
 // TIcon: an icon file (.ico); it draws itself and keeps the file's bytes for saving.
 // It cannot become a bitmap.
 
-class TIcon : public TGraphic {
+class TIcon : public THandleGraphic<HICON> {
 public:
     static const TGraphicClassInfo ClassInfo;
     TGraphicClass GraphicClass() const override { return &ClassInfo; }
@@ -233,7 +253,6 @@ public:
     ~TIcon() override;
 
     void Assign(TPersistent* Source) override;
-    HICON Handle() const { return FHandle; }
     // Takes the icon over; its file bytes are unknown then, so it cannot be saved.
     void SetHandle(HICON Value);
 
@@ -245,28 +264,19 @@ public:
     void SaveToClipboardFormat(uint16_t& AFormat, HANDLE& AData, HPALETTE& APalette) override;
 
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
-    bool GetEmpty() override { return FHandle == nullptr; }
-    int GetHeight() override { return FHeight; }
-    int GetWidth() override { return FWidth; }
-    bool GetTransparent() override { return true; }
     // An icon keeps the size of its image: EInvalidGraphicOperation "Cannot change the size of an icon".
     void SetHeight(int Value) override;
     void SetWidth(int Value) override;
 
 private:
     void Reset(HICON Handle, int Width, int Height, std::vector<uint8_t> Data);
-
-    HICON FHandle = nullptr;
-    int FWidth = 0;
-    int FHeight = 0;
-    std::vector<uint8_t> FData;  // the icon file as read
 };
 
 // ---------------------------------------------------------------------------------------
 // TMetafile: an enhanced metafile (.emf) or a placeable Windows metafile (.wmf), held as an
 // enhanced metafile. It draws itself scaled into the rectangle; it cannot become a bitmap.
 
-class TMetafile : public TGraphic {
+class TMetafile : public THandleGraphic<HENHMETAFILE> {
 public:
     static const TGraphicClassInfo ClassInfo;
     TGraphicClass GraphicClass() const override { return &ClassInfo; }
@@ -275,7 +285,6 @@ public:
     ~TMetafile() override;
 
     void Assign(TPersistent* Source) override;
-    HENHMETAFILE Handle() const { return FHandle; }
     void SetHandle(HENHMETAFILE Value);
     // Whether it was read from an enhanced metafile (false for a placeable Windows metafile).
     bool Enhanced() const { return FEnhanced; }
@@ -288,10 +297,6 @@ public:
     void SaveToClipboardFormat(uint16_t& AFormat, HANDLE& AData, HPALETTE& APalette) override;
 
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
-    bool GetEmpty() override { return FHandle == nullptr; }
-    int GetHeight() override { return FHeight; }
-    int GetWidth() override { return FWidth; }
-    bool GetTransparent() override { return true; }
     // The size it is drawn at by TCanvas::Draw, in pixels.
     void SetHeight(int Value) override;
     void SetWidth(int Value) override;
@@ -299,11 +304,7 @@ public:
 private:
     void Reset(HENHMETAFILE Handle, bool Enhanced, std::vector<uint8_t> Data);
 
-    HENHMETAFILE FHandle = nullptr;
     bool FEnhanced = true;
-    int FWidth = 0;
-    int FHeight = 0;
-    std::vector<uint8_t> FData;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -20,6 +20,18 @@ struct TBitmap::TImage {
     bool Rgb565 = false;
     uint32_t ColorCount = 0;
     std::array<uint32_t, 256> Colors{};
+
+    // The description of a picture read from a file or a clipboard block.
+    static TImage Of(const pixtone::TBmpImage& Read) {
+        TImage I;
+        I.Width = Read.Width;
+        I.Height = Read.Height;
+        I.BitCount = Read.BitCount;
+        I.Rgb565 = Read.Rgb565;
+        I.ColorCount = Read.BitCount <= 8 ? (1u << Read.BitCount) : 0;
+        I.Colors = Read.Colors;
+        return I;
+    }
 };
 
 // The bitmap's memory DC, made when the canvas is first drawn on and given back whenever the
@@ -509,14 +521,7 @@ bool TBitmap::ReadImage(pixtone::TByteSource& Source, bool Packed) {
     struct TSectionStore final : pixtone::TBmpPixelStore {
         TBitmap Loaded;
         uint8_t* PixelsFor(const TBmpImage& Form) override {
-            TImage Target;
-            Target.Width = Form.Width;
-            Target.Height = Form.Height;
-            Target.BitCount = Form.BitCount;
-            Target.Rgb565 = Form.Rgb565;
-            Target.ColorCount = Form.BitCount <= 8 ? (1u << Form.BitCount) : 0;
-            Target.Colors = Form.Colors;
-            Loaded.SetImage(Target, nullptr);
+            Loaded.SetImage(TImage::Of(Form), nullptr);
             return Loaded.FBits;
         }
     } Store;

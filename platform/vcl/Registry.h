@@ -80,6 +80,8 @@ public:
 
 private:
     HKEY OpenSection(const std::string& Section, bool CanCreate);
+    // The string value's text up to its first zero; false when it is missing or not a string.
+    bool ReadText(const std::string& Section, const std::string& Ident, std::string& Text);
 
     std::string FFileName;
 };

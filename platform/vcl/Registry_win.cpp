@@ -182,33 +182,29 @@ HKEY TRegIniFile::OpenSection(const std::string& Section, bool CanCreate) {
     return K;
 }
 
-std::string TRegIniFile::ReadString(const std::string& Section, const std::string& Ident, const std::string& Default) {
+bool TRegIniFile::ReadText(const std::string& Section, const std::string& Ident, std::string& Text) {
     HKEY K = OpenSection(Section, false);
-    if (!K) return Default;
+    if (!K) return false;
     DWORD Type = 0;
     std::vector<char> Data;
     bool Ok = QueryValue(K, Ident, Type, Data);
     RegCloseKey(K);
     // Only strings are read; any other type counts as missing.
-    if (!Ok || (Type != REG_SZ && Type != REG_EXPAND_SZ)) return Default;
-    std::string S(Data.data(), Data.size());
-    size_t Z = S.find('\0');
-    if (Z != std::string::npos) S.resize(Z);
-    return S;
+    if (!Ok || (Type != REG_SZ && Type != REG_EXPAND_SZ)) return false;
+    Text.assign(Data.data(), Data.size());
+    size_t Z = Text.find('\0');
+    if (Z != std::string::npos) Text.resize(Z);
+    return true;
+}
+
+std::string TRegIniFile::ReadString(const std::string& Section, const std::string& Ident, const std::string& Default) {
+    std::string S;
+    return ReadText(Section, Ident, S) ? S : Default;
 }
 
 int TRegIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) {
-    HKEY K = OpenSection(Section, false);
-    if (!K) return Default;
-    DWORD Type = 0;
-    std::vector<char> Data;
-    bool Ok = QueryValue(K, Ident, Type, Data);
-    RegCloseKey(K);
-    if (!Ok || (Type != REG_SZ && Type != REG_EXPAND_SZ)) return Default;
-    std::string S(Data.data(), Data.size());
-    size_t Z = S.find('\0');
-    if (Z != std::string::npos) S.resize(Z);
-    return StrToIntDef(S, Default);
+    std::string S;
+    return ReadText(Section, Ident, S) ? StrToIntDef(S, Default) : Default;
 }
 
 bool TRegIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) {

@@ -28,6 +28,16 @@ int64_t AddPos(int64_t A, int64_t B) {
     if (__builtin_add_overflow(A, B, &R)) return B > 0 ? INT64_MAX : INT64_MIN;
     return R;
 }
+
+// Where a seek by Offset from Origin lands in a stream of Size bytes now at Position.
+int64_t SeekTarget(int64_t Position, int64_t Size, int64_t Offset, TSeekOrigin Origin) {
+    switch (Origin) {
+        case TSeekOrigin::soBeginning: return Offset;
+        case TSeekOrigin::soCurrent: return AddPos(Position, Offset);
+        case TSeekOrigin::soEnd: return AddPos(Size, Offset);
+    }
+    return Position;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -84,17 +94,7 @@ int32_t TCustomMemoryStream::Read(void* Buffer, int32_t Count) {
 }
 
 int64_t TCustomMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
-    switch (Origin) {
-        case TSeekOrigin::soBeginning:
-            FPosition = Offset;
-            break;
-        case TSeekOrigin::soCurrent:
-            FPosition = AddPos(FPosition, Offset);
-            break;
-        case TSeekOrigin::soEnd:
-            FPosition = AddPos(FSize, Offset);
-            break;
-    }
+    FPosition = SeekTarget(FPosition, FSize, Offset, Origin);
     return FPosition;
 }
 
@@ -226,17 +226,7 @@ int32_t TStringStream::Write(const void* Buffer, int32_t Count) {
 }
 
 int64_t TStringStream::Seek(int64_t Offset, TSeekOrigin Origin) {
-    switch (Origin) {
-        case TSeekOrigin::soBeginning:
-            FPosition = Offset;
-            break;
-        case TSeekOrigin::soCurrent:
-            FPosition = AddPos(FPosition, Offset);
-            break;
-        case TSeekOrigin::soEnd:
-            FPosition = AddPos(static_cast<int64_t>(FData.size()), Offset);
-            break;
-    }
+    FPosition = SeekTarget(FPosition, static_cast<int64_t>(FData.size()), Offset, Origin);
     return FPosition;
 }
 

@@ -10,13 +10,6 @@
 #include "tests/common/LoadStepsEnvironment.h"
 #include "tests/common/TestPaths.h"
 
-namespace pixtone {
-void RtlInit();
-void RtlDone();
-void VclInit();
-void VclDone();
-}  // namespace pixtone
-
 using namespace pixtone;
 
 namespace {

@@ -516,6 +516,14 @@ TEST(DIBmp, DigitStrip) {
     EXPECT_EQ(cellAt(0), 11);
     EXPECT_EQ(cellAt(1), 3);  // the digit 2 of 2147483648
     EXPECT_EQ(s->GetCornerColor(), 0x000A14u);  // bottom-left pixel of cell 0: red 20 in the lowest byte
+
+    // A strip without the minus sign: its place shows the blank cell, not what was there.
+    std::unique_ptr<TDIBmp> shortStrip(Strip(11, 7, 11, 24));
+    std::memset(dst.GetBits(), 0x40, size_t(dst.Size));
+    shortStrip->DrawNumber(dst.GetMemDC(), 0, 0, -5, 3);
+    GdiFlush();
+    EXPECT_EQ(cellAt(0), 0);
+    EXPECT_EQ(cellAt(2), 6);
 }
 
 // --- scratch bitmap ---

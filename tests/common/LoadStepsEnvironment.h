@@ -7,6 +7,14 @@
 #include <initializer_list>
 #include <vector>
 
+namespace pixtone {
+// The run-time library's and the class library's own steps, which every environment starts with.
+void RtlInit();
+void RtlDone();
+void VclInit();
+void VclDone();
+}  // namespace pixtone
+
 namespace pixtone::test {
 
 struct TLoadStep {

@@ -35,26 +35,16 @@ inline TEntry Item(std::string Caption, std::vector<TEntry> Children = {}) {
     s.Children = std::move(Children);
     return s;
 }
-inline TEntry Disabled(std::string Caption) {
+// An item with one switch turned from its default.
+inline TEntry Switched(std::string Caption, bool TEntry::*Switch) {
     TEntry s = Item(std::move(Caption));
-    s.Enabled = false;
+    s.*Switch = !(s.*Switch);
     return s;
 }
-inline TEntry Hidden(std::string Caption) {
-    TEntry s = Item(std::move(Caption));
-    s.Visible = false;
-    return s;
-}
-inline TEntry DefaultItem(std::string Caption) {
-    TEntry s = Item(std::move(Caption));
-    s.Default = true;
-    return s;
-}
-inline TEntry BreakItem(std::string Caption) {
-    TEntry s = Item(std::move(Caption));
-    s.Break = true;
-    return s;
-}
+inline TEntry Disabled(std::string Caption) { return Switched(std::move(Caption), &TEntry::Enabled); }
+inline TEntry Hidden(std::string Caption) { return Switched(std::move(Caption), &TEntry::Visible); }
+inline TEntry DefaultItem(std::string Caption) { return Switched(std::move(Caption), &TEntry::Default); }
+inline TEntry BreakItem(std::string Caption) { return Switched(std::move(Caption), &TEntry::Break); }
 
 // Records clicked captions in order.
 struct TClickRecorder : TObject {

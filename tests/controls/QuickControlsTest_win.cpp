@@ -374,8 +374,12 @@ HGLOBAL MakeDrop(const std::vector<std::string>& Names, POINT Pt, bool Wide) {
         Body.push_back(0);
         if (Wide) Body.push_back(0);
     }
-    Body.push_back(0);
-    if (Wide) Body.push_back(0);
+    // The list ends with an empty name; an empty list is that empty name alone, twice over, so
+    // that no shell reads past it.
+    for (int End = Names.empty() ? 2 : 1; End > 0; --End) {
+        Body.push_back(0);
+        if (Wide) Body.push_back(0);
+    }
     HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + Body.size());
     auto* D = static_cast<DROPFILES*>(GlobalLock(H));
     D->pFiles = sizeof(DROPFILES);

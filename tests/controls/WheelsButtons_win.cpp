@@ -1,6 +1,8 @@
 // Buttons and check boxes: the press behaviours through synthetic messages, values, keyboard
 // accelerators, disabling, the pop-up press, borrowed strips whose owner goes, fades by direct
 // ticks, the editor check box's shrinking, cells past the strip and the framed face's arrow.
+#include <algorithm>
+
 #include "controls/MyTransBtnButtons.h"
 #include "controls/QuickTimers.h"
 #include "tests/controls/WheelsFixture.h"
@@ -229,6 +231,35 @@ TEST_F(ButtonTest, PopupPressOpensBesideTheButtonAndLooksPressedMeanwhile) {
     Send(WM_RBUTTONUP, 0, 105, 105);
 }
 
+TEST_F(ButtonTest, APopupNormalPressStopsWhicheverButtonOpensTheMenu) {
+    TBtnProbe* b = Probe();
+    b->PopupAlign = TPopupAlign::Popup_Normal;
+    struct TCount : TObject {
+        int Calls = 0;
+        void Before(TObject*, TPoint&) { ++Calls; }
+    } before;
+    b->BeforePopup = TBeforePopup(&before, &TCount::Before);
+    const struct {
+        TMouseButton Button;
+        UINT Down, Up;
+        WPARAM Keys;
+    } rows[] = {
+        {TMouseButton::mbRight, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
+        {TMouseButton::mbLeft, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+    };
+    for (const auto& r : rows) {
+        b->PopupButton = r.Button;
+        Log.Clear();
+        Send(r.Down, r.Keys, 105, 105);
+        EXPECT_FALSE(b->Down()) << int(r.Button) << ": neither toggled nor pressed";
+        EXPECT_EQ(b->PressState(), 2) << int(r.Button);
+        Send(r.Up, 0, 105, 105);
+        EXPECT_FALSE(b->Down()) << int(r.Button);
+        EXPECT_EQ(std::count(Log.Events.begin(), Log.Events.end(), "down"), 0) << int(r.Button);
+    }
+    EXPECT_EQ(before.Calls, 0);
+}
+
 TEST_F(ButtonTest, AQuitPostedWhileTheMenuRanSurvivesTheDiscard) {
     TBtnProbe* b = Probe();
     auto* menu = new TFakePopupMenu(Form);
@@ -310,6 +341,34 @@ TEST_F(ButtonTest, BorrowedStripsWhoseOwnerGoes) {
     EXPECT_TRUE(follower->Glyph()->GetEmpty());
     TMemPicture pic(30, 20);
     PaintControlInto(follower, pic.DC());
+}
+
+TEST_F(ButtonTest, CopyGlyphFromTakesTheSourcesOffsetsAndCellSize) {
+    TBtnProbe* source = Probe(200, 100);
+    source->SetOptions(tbHasDownGlyph | tbHasDisabledGlyph | tbHasOnOverGlyph);
+    GiveStrip(source, 4);
+    source->CellWidth = 5;  // a cell size of its own, not the strip's
+    source->CellHeight = 6;
+    // The offsets come along only for the same base cell; the cell size always.
+    const struct {
+        int ILIndex;
+        int Down, Disabled, OnOver;
+    } rows[] = {
+        {0, 1, 2, 3},
+        {1, 1, 0, 0},  // the follower's own options: a down cell only
+    };
+    for (const auto& r : rows) {
+        TBtnProbe* follower = Probe(250, 100);
+        follower->SetILIndex(r.ILIndex);
+        follower->CopyGlyphFrom(source);
+        EXPECT_EQ(follower->Glyph(), source->Glyph()) << r.ILIndex;
+        EXPECT_EQ(follower->DownOffset(), r.Down) << r.ILIndex;
+        EXPECT_EQ(follower->DisabledOffset(), r.Disabled) << r.ILIndex;
+        EXPECT_EQ(follower->OnOverOffset(), r.OnOver) << r.ILIndex;
+        EXPECT_EQ(follower->CellWidth, 5) << r.ILIndex;
+        EXPECT_EQ(follower->CellHeight, 6) << r.ILIndex;
+        follower->Free();
+    }
 }
 
 TEST_F(ButtonTest, GlyphCellsByStateAndCellsPastTheStrip) {

@@ -204,8 +204,6 @@ TEST(DigiWheel, LayoutOfTheEditorsWheelAndABorderedOne) {
     EXPECT_FALSE(bare.Border);
     EXPECT_EQ(bare.Digits, TPoint(0, 0));
 
-    EXPECT_EQ(DigiCellOrBlank(11, 12), 11);
-    EXPECT_EQ(DigiCellOrBlank(11, 11), 0);
     EXPECT_EQ(DigiRepeatIntervals[true], 250);
     EXPECT_EQ(DigiRepeatIntervals[false], 50);
 }

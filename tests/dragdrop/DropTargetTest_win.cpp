@@ -19,10 +19,6 @@
 #include "toolbox/WindowHelpers.h"
 
 namespace pixtone {
-void RtlInit();
-void RtlDone();
-void VclInit();
-void VclDone();
 void PictureFormatsInit();
 void PictureFormatsDone();
 void BitmapLibraryInit();

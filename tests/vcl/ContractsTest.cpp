@@ -31,6 +31,7 @@ public:
     COLORREF PaintTextColor = 0;
     int PaintROP2 = 0;
     bool Scribble = false;  // changes the DC's state while painting
+    bool LogRelease = false;  // says whose a capture change is
 
     void Dispatch(TMessage& M) override {
         switch (M.Msg) {
@@ -56,6 +57,7 @@ public:
                 if (M.LParam == 0) gLog.push_back("leave " + Name());
                 break;
             case WM_CAPTURECHANGED:
+                if (LogRelease) gLog.push_back((ReleasingCaptureAtMouseUp() ? "own release " : "taken away ") + Name());
                 gLog.push_back("capture lost " + Name());
                 break;
             case WM_CANCELMODE:
@@ -372,6 +374,32 @@ TEST_F(ContractsTest, CaptureIsTakenOnALeftPressOnlyAndMovesInsideAWindowWithout
     SetCaptureControl(nullptr);
     EXPECT_EQ(GetCaptureControl(), nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ContractsTest, AControlTellsItsOwnReleaseAtMouseUpFromACaptureTakenAway) {
+    TLogControl* A = Add("A", 10, 10, 20, 20);
+    A->LogRelease = true;
+    HWND Thief = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    // The release comes before MouseUp (and the click), as the controls rely on.
+    const struct {
+        const char* Name;
+        bool Steal;
+        std::vector<std::string> Expected;
+    } Rows[] = {
+        {"released", false, {"own release A", "capture lost A", "click A", "up A"}},
+        {"stolen", true, {"taken away A", "capture lost A", "click A", "up A"}},
+    };
+    for (const auto& R : Rows) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, 15, 15);
+        ASSERT_EQ(GetCaptureControl(), A) << R.Name;
+        gLog.clear();
+        if (R.Steal) SetCapture(Thief);
+        Send(WM_LBUTTONUP, 0, 15, 15);
+        EXPECT_EQ(gLog, R.Expected) << R.Name;
+        EXPECT_FALSE(A->ReleasingCaptureAtMouseUp()) << R.Name;
+        ReleaseCapture();
+    }
+    DestroyWindow(Thief);
 }
 
 TEST_F(ContractsTest, CancelModeOnTheParentEndsTheChildsPress) {

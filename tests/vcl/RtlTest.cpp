@@ -1,6 +1,7 @@
 // Run-time library: Format, number conversion and string helpers.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -10,6 +11,22 @@ struct TSeparatorScope {
     explicit TSeparatorScope(char C) { SetDecimalSeparator(C); }
     ~TSeparatorScope() { SetDecimalSeparator(Saved); }
 };
+
+TEST(ScopeExit, UndoesOnTheWayOutAlsoWhenAnExceptionLeaves) {
+    for (const bool Throw : {false, true}) {
+        int Runs = 0;
+        std::string Name = "kept";
+        try {
+            TScopeExit Count([&] { ++Runs; });
+            auto Keep = KeepValue(Name);
+            Name = "changed";
+            if (Throw) throw Exception("leaving");
+        } catch (const Exception&) {
+        }
+        EXPECT_EQ(Runs, 1) << Throw;
+        EXPECT_EQ(Name, "kept") << Throw;
+    }
+}
 
 TEST(Format, ProducesTheLibraryMessagesAndNumberForms) {
     TSeparatorScope Dot('.');

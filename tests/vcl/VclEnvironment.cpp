@@ -2,13 +2,6 @@
 #include "platform/vcl/Forms.h"
 #include "tests/common/LoadStepsEnvironment.h"
 
-namespace pixtone {
-void RtlInit();
-void RtlDone();
-void VclInit();
-void VclDone();
-}  // namespace pixtone
-
 namespace {
 const ::testing::Environment* const gVclEnvironment = pixtone::test::AddLoadSteps({
     {pixtone::RtlInit, pixtone::RtlDone},

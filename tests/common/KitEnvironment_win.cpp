@@ -1,4 +1,6 @@
-// The load steps the rename dialog and combo tests stand on, around the whole run.
+// The load steps of the control kit and what it stands on, around the whole test run, in the
+// order the DLL runs them (every unit after the units it uses). Linked into each kit test.
+#include "bitmap/DIBmp.h"
 #include "controls/CommonQuickControls.h"
 #include "controls/MyTransBtn.h"
 #include "controls/QuickCombo.h"
@@ -9,19 +11,10 @@
 #include "tests/common/LoadStepsEnvironment.h"
 #include "toolbox/Colors.h"
 
-namespace pixtone {
-void RtlInit();
-void RtlDone();
-void VclInit();
-void VclDone();
-void BitmapLibraryInit();
-void BitmapLibraryDone();
-}  // namespace pixtone
-
 namespace {
-const ::testing::Environment* const gRenameEnvironment = pixtone::test::AddLoadSteps({
-    {pixtone::InitClampTable, nullptr},
+const ::testing::Environment* const gKitEnvironment = pixtone::test::AddLoadSteps({
     {pixtone::RtlInit, pixtone::RtlDone},
+    {pixtone::InitClampTable, nullptr},
     {pixtone::VclInit, pixtone::VclDone},
     {pixtone::BitmapLibraryInit, pixtone::BitmapLibraryDone},
     {pixtone::QuickTimersInit, pixtone::QuickTimersDone},
