@@ -52,6 +52,4 @@ std::string MakeTempDir(const char* Tag);
 void RemoveTree(const std::string& Dir);
 bool WriteBytes(const std::string& Path, const std::vector<uint8_t>& Bytes);
 
-// "--name value" options after the command word; false with Error on anything unknown.
-
 }  // namespace pixhost

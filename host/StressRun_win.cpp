@@ -34,6 +34,7 @@
 
 #include "host/HostCore.h"
 #include "host/Stress.h"
+#include "host/StressStream.h"
 #include "platform/rtl/ByteCursor.h"
 
 namespace pixhost {
@@ -107,84 +108,6 @@ template <class T>
 const void* Fn(T F) {
     return reinterpret_cast<const void*>(F);
 }
-
-// --- an IStream over bytes, honest or awkward ---
-
-enum class TStreamMode { Honest, NoStat, NoSeek, Trickle, FailAfter, HugeStat, FailWrite, Count };
-
-class TStressStream final : public IStream {
-public:
-    TStressStream(std::vector<uint8_t> Bytes, TStreamMode Mode, uint32_t Limit)
-        : Data(std::move(Bytes)), Mode(Mode), Limit(Limit) {}
-    std::vector<uint8_t> Data;
-    TStreamMode Mode;
-    uint32_t Limit;
-    size_t Pos = 0;
-    LONG Refs = 1;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Out) override {
-        if (!Out) return E_POINTER;
-        if (IsEqualIID(Iid, IID_IUnknown) || IsEqualIID(Iid, IID_IStream) || IsEqualIID(Iid, IID_ISequentialStream)) {
-            *Out = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *Out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&Refs)); }
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(InterlockedDecrement(&Refs)); }
-    HRESULT STDMETHODCALLTYPE Read(void* Buffer, ULONG Count, ULONG* Got) override {
-        size_t n = std::min<size_t>(Count, Data.size() - Pos);
-        if (Mode == TStreamMode::Trickle) n = std::min<size_t>(n, 1 + Limit % 7);
-        if (Mode == TStreamMode::FailAfter && Pos + n > Limit) {
-            if (Got) *Got = 0;
-            return E_FAIL;
-        }
-        if (n) std::memcpy(Buffer, Data.data() + Pos, n);
-        Pos += n;
-        if (Got) *Got = static_cast<ULONG>(n);
-        return n == Count ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Write(const void* Buffer, ULONG Count, ULONG* Done) override {
-        if (Mode == TStreamMode::FailWrite) {
-            if (Done) *Done = 0;
-            return STG_E_MEDIUMFULL;
-        }
-        const auto* p = static_cast<const uint8_t*>(Buffer);
-        if (Pos + Count > Data.size()) Data.resize(Pos + Count);
-        std::memcpy(Data.data() + Pos, p, Count);
-        Pos += Count;
-        if (Done) *Done = Count;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER Move, DWORD Origin, ULARGE_INTEGER* NewPos) override {
-        if (Mode == TStreamMode::NoSeek) return E_NOTIMPL;
-        int64_t base = Origin == STREAM_SEEK_SET ? 0 : Origin == STREAM_SEEK_CUR ? int64_t(Pos) : int64_t(Data.size());
-        const int64_t to = base + Move.QuadPart;
-        if (to < 0 || to > int64_t(Data.size())) return STG_E_INVALIDFUNCTION;
-        Pos = size_t(to);
-        if (NewPos) NewPos->QuadPart = Pos;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG* St, DWORD) override {
-        if (Mode == TStreamMode::NoStat) return E_NOTIMPL;
-        std::memset(St, 0, sizeof *St);
-        St->type = STGTY_STREAM;
-        St->cbSize.QuadPart = Mode == TStreamMode::HugeStat ? (uint64_t(1) << 32) + 17 : Data.size();
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IStream** Out) override {
-        if (Out) *Out = nullptr;
-        return E_NOTIMPL;
-    }
-};
 
 // --- the host ---
 
@@ -581,44 +504,6 @@ struct TStressRun {
 };
 
 // --- the user-interface thread's steps ---
-
-std::vector<uint8_t> Corrupt(std::vector<uint8_t> B, std::mt19937& R) {
-    auto put32 = [&](size_t At, uint32_t V) {
-        if (At + 4 <= B.size())
-            for (int k = 0; k < 4; ++k) B[At + k] = uint8_t(V >> (8 * k));
-    };
-    switch (R() % 7) {
-        case 0: B.resize(R() % (B.size() + 1)); break;  // truncated anywhere
-        case 1: B.resize(R() % 80); break;               // inside or just after the head
-        case 2: {
-            const int flips = 1 + int(R() % 8);
-            for (int i = 0; i < flips && !B.empty(); ++i) B[R() % B.size()] ^= uint8_t(1u << (R() % 8));
-            break;
-        }
-        case 3: {  // the picture length
-            const uint32_t n = B.size() >= 68 ? uint32_t(B.size() - 68) : 0;
-            const uint32_t lengths[] = {n + 1, n - 1, 0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0, n / 2, n + 4096};
-            put32(64, lengths[R() % 8]);
-            break;
-        }
-        case 4:  // parameters and height
-            for (int i = 0; i < 15; ++i) {
-                const uint32_t v[] = {0x80000000u, 0x7FFFFFFFu, 0xFFFFFFFFu, 0, 2, 1000, R()};
-                if (R() & 1) put32(4 + 4 * size_t(i), v[R() % 7]);
-            }
-            break;
-        case 5:  // the picture's own header (BMP fields from byte 68)
-            for (int i = 0; i < 4; ++i)
-                if (B.size() > 68 + 54) B[68 + R() % 54] = uint8_t(R());
-            break;
-        default: {
-            B.resize(R() % 400);
-            for (auto& x : B) x = uint8_t(R());
-            break;
-        }
-    }
-    return B;
-}
 
 void TStressRun::RunUiStep(std::mt19937& R) {
     TInstanceSlot* live[MaxInstances];
