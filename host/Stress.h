@@ -31,6 +31,9 @@ struct TProcessCounts {
 };
 TProcessCounts ReadProcessCounts();
 
+// "crash: exception 0x... at ...", for the modes' unhandled-exception filters.
+std::string CrashText(const EXCEPTION_POINTERS* E);
+
 // Calls a __stdcall function with Count 32-bit arguments, the stack misaligned by Misalign
 // bytes (0, 4, 8 or 12), and reports what it broke: bit 0 the stack pointer (the callee did
 // not pop exactly its arguments), bit 1 EDI, bit 2 ESI, bit 3 EBX (registers it must keep).

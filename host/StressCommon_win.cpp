@@ -69,6 +69,13 @@ _PtInvokeStdcall:
 
 namespace pixhost {
 
+std::string CrashText(const EXCEPTION_POINTERS* E) {
+    char text[128];
+    std::snprintf(text, sizeof text, "crash: exception 0x%08lX at %p",
+                  static_cast<unsigned long>(E->ExceptionRecord->ExceptionCode), E->ExceptionRecord->ExceptionAddress);
+    return text;
+}
+
 uint32_t InvokeStdcall(const void* Fn, const uint32_t* Args, int32_t Count, uint32_t Misalign, uint32_t& Result) {
     return PtInvokeStdcall(Fn, Args, Count, Misalign & 12u, &Result);
 }

@@ -32,12 +32,7 @@ const char* gPhase = "start";
     ExitProcess(1);
 }
 
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* E) {
-    char text[128];
-    std::snprintf(text, sizeof text, "crash: exception 0x%08lX at %p",
-                  static_cast<unsigned long>(E->ExceptionRecord->ExceptionCode), E->ExceptionRecord->ExceptionAddress);
-    CyclesFail(text);
-}
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* E) { CyclesFail(CrashText(E)); }
 
 void PumpFor(int Milliseconds) {
     const DWORD end = GetTickCount() + static_cast<DWORD>(Milliseconds);

@@ -67,12 +67,7 @@ std::atomic<const char*> gAudioAction{"-"};
     ExitProcess(1);
 }
 
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* E) {
-    char text[128];
-    std::snprintf(text, sizeof text, "crash: exception 0x%08lX at %p",
-                  static_cast<unsigned long>(E->ExceptionRecord->ExceptionCode), E->ExceptionRecord->ExceptionAddress);
-    StressFail(text);
-}
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* E) { StressFail(CrashText(E)); }
 
 uint32_t ControlWords() {
     uint16_t x87 = 0;
