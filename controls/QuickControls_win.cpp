@@ -22,6 +22,15 @@ void FillWithColor(HDC DC, const TRect& R, TColor Color) {
     DeleteObject(B);
 }
 
+// The kit's own enter and leave events, graphic and windowed alike: for the control itself
+// (not a child passing the message on) and only while it is enabled.
+void KitEnterLeave(TControl* Self, const TMessage& Message, const TNotifyEvent& Enter, const TNotifyEvent& Leave,
+                   bool Enabled) {
+    if (Message.LParam != 0 || !Enabled) return;
+    const TNotifyEvent Event = Message.Msg == CM_MOUSEENTER ? Enter : Leave;
+    if (Event) Event(Self);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -55,10 +64,8 @@ void TQuickGraphicControl::Dispatch(TMessage& Message) {
             UpdateClientRect();
             return;
         case CM_MOUSEENTER:
-            if (Message.LParam == 0 && OnMouseEnter && FEnabled) OnMouseEnter(this);
-            break;
         case CM_MOUSELEAVE:
-            if (Message.LParam == 0 && OnMouseLeave && FEnabled) OnMouseLeave(this);
+            KitEnterLeave(this, Message, OnMouseEnter, OnMouseLeave, FEnabled);
             break;
         case CM_DESIGNHITTEST:
             Message.Result = (PaintFlags & qpDesignHitTest) ? 1 : 0;
@@ -155,10 +162,8 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
             Message.Result = 1;
             return;
         case CM_MOUSEENTER:
-            if (Message.LParam == 0 && OnMouseEnter && FEnabled) OnMouseEnter(this);
-            break;
         case CM_MOUSELEAVE:
-            if (Message.LParam == 0 && OnMouseLeave && FEnabled) OnMouseLeave(this);
+            KitEnterLeave(this, Message, OnMouseEnter, OnMouseLeave, FEnabled);
             break;
     }
     TWinControl::Dispatch(Message);
