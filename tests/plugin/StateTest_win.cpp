@@ -1,9 +1,12 @@
-// Saved states on the host's COM stream: round trip, byte layout, and rejected states.
+// Saved states on the host's COM stream: round trip, byte layout, rejected states, streams
+// that can't tell their length or give a little at a time, and what a load holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "editor/SynthForm.h"
+#include "host/StressStream.h"
 #include "platform/vcl/Pictures.h"
 #include "tests/plugin/PlugTestSupport.h"
 
@@ -147,6 +150,94 @@ TEST(SavedState, BrokenStatesChangeNothing) {
         ExpectPicture(b.Plug(), 9, 4, Stripes, c.Name);
         EXPECT_EQ(b.Param(0, 0, PP_Read), 4321) << c.Name;
         EXPECT_EQ(b.Plug().MaxHeight, 44) << c.Name;
+    }
+}
+
+// The host's stream of a state, awkward in one way or honest; it counts the largest read it
+// was asked for, the largest block of the state held at once.
+class TCountingStream final : public pixhost::TStressStream {
+public:
+    using TStressStream::TStressStream;
+    ULONG LargestRead = 0;
+    HRESULT STDMETHODCALLTYPE Read(void* Buffer, ULONG Count, ULONG* Got) override {
+        LargestRead = std::max(LargestRead, Count);
+        return TStressStream::Read(Buffer, Count, Got);
+    }
+};
+
+void LoadStateFrom(TPlinkyPlug* P, TCountingStream& S) { P->Ops->SaveLoadState(P, static_cast<IStream*>(&S), 0); }
+
+constexpr pixhost::TStreamMode StreamModes[] = {pixhost::TStreamMode::Honest, pixhost::TStreamMode::NoStat,
+                                                 pixhost::TStreamMode::Trickle};
+const char* ModeName(pixhost::TStreamMode M) {
+    return M == pixhost::TStreamMode::Honest ? "honest" : M == pixhost::TStreamMode::NoStat ? "no length" : "trickle";
+}
+
+TEST(SavedState, StreamsWithoutALengthOrInDribsLoadAndRefuseAlike) {
+    THost host;
+    TInstance src(host, 1);
+    GivePicture(src, 30, 6, Stripes);
+    src.Param(0, 555, PP_Store);
+    const std::vector<uint8_t> good = SaveState(src.P);
+    const uint32_t n = static_cast<uint32_t>(good.size() - 68);
+    // The part declared longer than its BMP: the rest of it is read past, the BMP kept.
+    std::vector<uint8_t> padded = good;
+    padded.insert(padded.end(), 10, 0xAB);
+    const uint32_t longer = n + 10;
+    std::memcpy(&padded[64], &longer, 4);
+    // Bytes after the state are the host's: not read.
+    std::vector<uint8_t> followed = padded;
+    followed.insert(followed.end(), 7, 0xCD);
+    auto cut = [](const std::vector<uint8_t>& B, size_t Len) { return std::vector<uint8_t>(B.begin(), B.begin() + Len); };
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        size_t Ends;  // where the state ends in the stream; 0: refused
+    } cases[] = {
+        {"whole", good, 68 + n},
+        {"part longer than its BMP", padded, 68 + longer},
+        {"followed by the host's bytes", followed, 68 + longer},
+        {"cut inside the BMP's pixels", cut(good, good.size() - 1), 0},
+        {"cut inside the BMP's header", cut(good, 68 + 20), 0},
+        {"cut after the BMP, inside its part", cut(padded, padded.size() - 3), 0},
+    };
+    for (const auto& c : cases) {
+        for (const pixhost::TStreamMode mode : StreamModes) {
+            TInstance b(host, 2);
+            GivePicture(b, 9, 4, Plain);
+            b.Param(0, 4321, PP_Store);
+            TCountingStream stream(c.Bytes, mode, 3);
+            LoadStateFrom(b.P, stream);
+            const std::string why = std::string(c.Name) + ", " + ModeName(mode);
+            if (c.Ends) {
+                ExpectPicture(b.Plug(), 30, 6, Stripes, why.c_str());
+                EXPECT_EQ(b.Param(0, 0, PP_Read), 555) << why;
+                EXPECT_EQ(stream.Pos, c.Ends) << why;
+            } else {
+                ExpectPicture(b.Plug(), 9, 4, Plain, why.c_str());
+                EXPECT_EQ(b.Param(0, 0, PP_Read), 4321) << why;
+            }
+        }
+    }
+}
+
+TEST(SavedState, PictureIsDecodedFromTheStreamAsItIsRead) {
+    THost host;
+    TInstance a(host, 1);
+    a.Plug().MaxHeight = 300;
+    GivePicture(a, 1000, 300, Stripes);
+    const std::vector<uint8_t> state = SaveState(a.P);
+    const size_t pictureBytes = state.size() - 68;
+    ASSERT_GT(pictureBytes, 900000u);
+
+    for (const pixhost::TStreamMode mode : StreamModes) {
+        TInstance b(host, 2);
+        TCountingStream stream(state, mode, 1000);
+        LoadStateFrom(b.P, stream);
+        ExpectPicture(b.Plug(), 1000, 300, Stripes, ModeName(mode));
+        // A row at a time (the state keeps the screen's 32 bits): the pixels go from the
+        // stream into the bitmap.
+        EXPECT_LE(stream.LargestRead, 1000u * 4) << ModeName(mode);
     }
 }
 
