@@ -198,18 +198,30 @@ void PngChunk(std::vector<uint8_t>& F, const char* Kind, const std::vector<uint8
     PutBe32(F, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
 }
 
-// A 1-bit palette PNG with a transparent colour (so it is read with alpha), all one colour.
-std::vector<uint8_t> Png1BitTrns(uint32_t W, uint32_t H) {
+// A 1-bit palette PNG with a transparent colour (so it is read with alpha) unless Opaque, all
+// one colour; Interlaced, its rows in the seven passes of Adam7.
+std::vector<uint8_t> Png1BitTrns(uint32_t W, uint32_t H, bool Interlaced = false, bool Opaque = false) {
     std::vector<uint8_t> f{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     std::vector<uint8_t> ihdr;
     PutBe32(ihdr, W);
     PutBe32(ihdr, H);
-    ihdr.insert(ihdr.end(), {1, 3, 0, 0, 0});
+    ihdr.insert(ihdr.end(), {1, 3, 0, 0, static_cast<uint8_t>(Interlaced ? 1 : 0)});
     PngChunk(f, "IHDR", ihdr);
     PngChunk(f, "PLTE", {0, 0, 0, 255, 255, 255});
-    PngChunk(f, "tRNS", {0});
-    const size_t rowBytes = 1 + (W + 7) / 8;
-    std::vector<uint8_t> raw(rowBytes * H, 0);
+    if (!Opaque) PngChunk(f, "tRNS", {0});
+    size_t rawBytes = (1 + (W + 7) / 8) * size_t(H);
+    if (Interlaced) {
+        // Each pass: its columns from X0 every DX, its rows from Y0 every DY.
+        const uint32_t x0[] = {0, 4, 0, 2, 0, 1, 0}, dx[] = {8, 8, 4, 4, 2, 2, 1};
+        const uint32_t y0[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+        rawBytes = 0;
+        for (int p = 0; p < 7; ++p) {
+            const uint32_t w = W > x0[p] ? (W - x0[p] + dx[p] - 1) / dx[p] : 0;
+            const uint32_t h = H > y0[p] ? (H - y0[p] + dy[p] - 1) / dy[p] : 0;
+            if (w && h) rawBytes += size_t(h) * (1 + (w + 7) / 8);
+        }
+    }
+    std::vector<uint8_t> raw(rawBytes, 0);
     uLongf packed = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> idat(packed);
     compress2(idat.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), 9);
@@ -478,6 +490,8 @@ void PeakMemory(const std::string& Self, const std::string& Dist, const std::str
     cases.push_back({"rle8-8193x8192.bmp", "file", BmpRle8Empty(n + 1, n)});
     cases.push_back({"trns-1bit-8192x8192.png", "file", Png1BitTrns(n, n)});
     cases.push_back({"trns-1bit-8193x8192.png", "file", Png1BitTrns(n + 1, n)});
+    cases.push_back({"trns-1bit-interlaced-8192x8192.png", "file", Png1BitTrns(n, n, true)});
+    cases.push_back({"1bit-interlaced-8192x8192.png", "file", Png1BitTrns(n, n, true, true)});
     cases.push_back({"grey-arith-8192x8192.jpg", "file", JpegGrey(n, n)});
     cases.push_back({"grey-arith-8193x8192.jpg", "file", JpegGrey(n + 1, n)});
     cases.push_back({"state-rle8-8192x8192.state", "state", StateHolding(BmpRle8Empty(n, n))});

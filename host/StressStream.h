@@ -14,7 +14,7 @@ namespace pixhost {
 
 enum class TStreamMode { Honest, NoStat, NoSeek, Trickle, FailAfter, HugeStat, FailWrite, Count };
 
-class TStressStream final : public IStream {
+class TStressStream : public IStream {
 public:
     TStressStream(std::vector<uint8_t> Bytes, TStreamMode Mode, uint32_t Limit)
         : Data(std::move(Bytes)), Mode(Mode), Limit(Limit) {}

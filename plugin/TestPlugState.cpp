@@ -49,30 +49,44 @@ void DecodeStateHead(const uint8_t (&In)[SavedStateHeadSize], TSavedStateHead& H
     Head.PictureSize = GetLE32(In + 64);
 }
 
+TStateError ReadSavedStateHead(TStateReader& Reader, TSavedStateHead& Head) {
+    uint8_t head[SavedStateHeadSize];
+    if (!Reader.ReadExact(head, sizeof head)) return TStateError::TruncatedHead;
+    DecodeStateHead(head, Head);
+    const int64_t remaining = Reader.Remaining();
+    if (remaining >= 0 && static_cast<int64_t>(Head.PictureSize) > remaining) return TStateError::PictureTooLong;
+    return TStateError::None;
+}
+
+int64_t TStatePictureSource::Read(void* Buffer, int64_t Count) {
+    // The state reader only reads whole requests: a short stream fails the request, and every
+    // one after it, as a cursor past its end would.
+    const int64_t n = Count < Left_ ? Count : Left_;
+    if (n <= 0 || Short_) return 0;
+    if (!Reader_.ReadExact(Buffer, static_cast<uint32_t>(n))) {
+        Short_ = true;
+        return 0;
+    }
+    Left_ -= n;
+    return n;
+}
+
+TStateError TStatePictureSource::Finish() { return Skip(Left_) && !Short_ ? TStateError::None : TStateError::TruncatedPicture; }
+
 TStateError ReadSavedState(TStateReader& Reader, TSavedStateHead& Head, std::vector<uint8_t>& Picture) {
     try {
         Picture.clear();
-        uint8_t head[SavedStateHeadSize];
-        if (!Reader.ReadExact(head, sizeof head)) return TStateError::TruncatedHead;
-        DecodeStateHead(head, Head);
+        const TStateError e = ReadSavedStateHead(Reader, Head);
+        if (e != TStateError::None) return e;
         const uint32_t n = Head.PictureSize;
-        if (n == 0) return TStateError::None;
-
-        const int64_t remaining = Reader.Remaining();
-        if (remaining >= 0) {
-            if (static_cast<int64_t>(n) > remaining) return TStateError::PictureTooLong;
-            Picture.resize(n);
-            if (!Reader.ReadExact(Picture.data(), n)) {
-                Picture.clear();
-                return TStateError::TruncatedPicture;
-            }
-            return TStateError::None;
-        }
+        TStatePictureSource source(Reader, n);
+        // A stream that can tell its length holds the part: it is read in one go.
+        const uint32_t step = Reader.Remaining() >= 0 ? n : UnknownLengthChunk;
         uint32_t got = 0;
         while (got < n) {
-            const uint32_t chunk = n - got < UnknownLengthChunk ? n - got : UnknownLengthChunk;
+            const uint32_t chunk = n - got < step ? n - got : step;
             Picture.resize(static_cast<size_t>(got) + chunk);
-            if (!Reader.ReadExact(Picture.data() + got, chunk)) {
+            if (!source.ReadExact(Picture.data() + got, chunk)) {
                 Picture.clear();
                 return TStateError::TruncatedPicture;
             }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/rtl/ByteCursor.h"
 #include "plugin/TestPlug.h"
 
 namespace pixtone {
@@ -50,9 +51,30 @@ const char* StateErrorText(TStateError Error);
 void EncodeStateHead(const TSavedStateHead& Head, uint8_t (&Out)[SavedStateHeadSize]);
 void DecodeStateHead(const uint8_t (&In)[SavedStateHeadSize], TSavedStateHead& Head);
 
-// Reads the head and the N picture bytes. N is checked against what the stream holds before
-// anything is allocated; when the stream cannot tell, the buffer grows only with bytes that
-// actually arrived. Never throws.
+// Reads the head; N is checked against what the stream holds (when it can tell). The picture
+// part follows in the stream, to be read through a TStatePictureSource. Never throws.
+TStateError ReadSavedStateHead(TStateReader& Reader, TSavedStateHead& Head);
+
+// The picture part as a bounded cursor over the stream: its N bytes as they are asked for, so
+// that a reader can decode it without a copy of the whole. A stream that ends inside the part
+// reads short from there on.
+class TStatePictureSource final : public TByteSource {
+public:
+    TStatePictureSource(TStateReader& Reader, uint32_t Size) : Reader_(Reader), Left_(Size) {}
+    int64_t Read(void* Buffer, int64_t Count) override;
+    int64_t Remaining() override { return Left_; }
+    // Reads past what the decoder left of the part, so the stream ends where the state does:
+    // None, or TruncatedPicture when the stream ended inside the part.
+    TStateError Finish();
+
+private:
+    TStateReader& Reader_;
+    int64_t Left_;
+    bool Short_ = false;
+};
+
+// Reads the head and the N picture bytes into Picture. When the stream cannot tell its length,
+// the buffer grows only with bytes that actually arrived. Never throws.
 TStateError ReadSavedState(TStateReader& Reader, TSavedStateHead& Head, std::vector<uint8_t>& Picture);
 
 // Writes the head (its PictureSize := Size) and the picture bytes.

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "controls/MyTransBtn.h"
 #include "editor/SynthForm.h"
@@ -164,28 +163,6 @@ TFastBmp* PictureOfGraphic(TGraphic* Graphic, int32_t Limit) {
     return TTestPlug::MakePicture(&bitmap, Limit);
 }
 
-// The bytes read where they lie, not copied into a stream of their own.
-class TBytesStream final : public TCustomMemoryStream {
-public:
-    explicit TBytesStream(const std::vector<uint8_t>& Bytes) {
-        SetPointer(const_cast<uint8_t*>(Bytes.data()), static_cast<int64_t>(Bytes.size()));
-    }
-    int32_t Write(const void*, int32_t) override { throw EStreamError("Can't write to a read-only stream"); }
-};
-
-// Null when the bytes are not a readable BMP file.
-TBitmap* DecodePictureBmp(const std::vector<uint8_t>& Bytes) {
-    auto* bitmap = new TBitmap;
-    try {
-        TBytesStream ms(Bytes);
-        bitmap->LoadFromStream(&ms);
-    } catch (...) {
-        FreeObject(bitmap);
-        return nullptr;
-    }
-    return bitmap;
-}
-
 }  // namespace
 
 TSynthEditorForm* TTestPlug::Editor() const { return static_cast<TSynthEditorForm*>(EditorForm); }
@@ -301,20 +278,21 @@ void TTestPlug::SaveLoadState(TStreamHandle Stream, int32_t Save) {
     // or decodable. Anything else leaves parameters, height and picture as they were.
     TIStreamReader r(stream);
     TSavedStateHead head;
-    std::vector<uint8_t> bytes;
-    if (ReadSavedState(r, head, bytes) != TStateError::None) return;
+    if (ReadSavedStateHead(r, head) != TStateError::None) return;
     const int32_t maxHeight = IntClamp(head.MaxHeight, MinPictureRows, MaxPictureRows);
     TFastBmp* picture = nullptr;
-    if (!bytes.empty()) {
-        TBitmap* bitmap = DecodePictureBmp(bytes);
-        if (!bitmap) return;
+    if (head.PictureSize > 0) {
+        // Decoded from the host's stream as it is read: the picture's bytes are never held
+        // beside its pixels. The whole part is still read before anything applies.
+        TStatePictureSource source(r, head.PictureSize);
         try {
-            picture = MakePicture(bitmap, maxHeight);
+            TBitmap bitmap;
+            bitmap.LoadFromSource(source);
+            if (source.Finish() != TStateError::None) return;
+            picture = MakePicture(&bitmap, maxHeight);
         } catch (...) {
-            FreeObject(bitmap);
             return;
         }
-        FreeObject(bitmap);
     }
     MaxHeight = maxHeight;
     // The voices may read parameters at any moment: they only ever see values in range.

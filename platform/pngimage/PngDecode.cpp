@@ -35,9 +35,8 @@ struct TCodecState {
     int64_t MaxPixels;
     // Decoding.
     png_uint_32 Width, Height;
-    int BitDepth, ColorType, Interlace, Channels;
-    unsigned char* Buffer;  // a row at a time, or an interlaced picture whole
-    png_bytep* Rows;
+    int BitDepth, ColorType, Interlace, Channels, Passes;
+    unsigned char* Buffer;  // a row at a time
     // Encoding.
     const unsigned char* InPixels;
     const unsigned char* InAlpha;
@@ -94,6 +93,17 @@ void Deliver(TCodecState* S, const unsigned char* Src, png_uint_32 Y) {
     }
 }
 
+// The target's row Y (and its alpha row) put back together as libpng's row, so that a pass of
+// an interlaced picture adds its pixels to those of the passes before.
+void Gather(TCodecState* S, unsigned char* Dst, png_uint_32 Y) {
+    const unsigned char* src = S->Target->Row(Y);
+    const unsigned char* a = S->Target->AlphaRow(Y);
+    for (png_uint_32 x = 0; x < S->Width; ++x, src += 3, Dst += 4) {
+        std::memcpy(Dst, src, 3);
+        Dst[3] = a[x];
+    }
+}
+
 // Decodes into S->Target, through S->Buffer (malloc'ed). No C++ objects here.
 void DecodeCore(TCodecState* S) {
     S->Png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, S, OnError, OnWarning, nullptr, BoundedAlloc, BoundedFree);
@@ -127,7 +137,7 @@ void DecodeCore(TCodecState* S) {
     if (S->BitDepth == 16) png_set_strip_16(S->Png);
     if ((S->ColorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(S->Png);
     png_set_bgr(S->Png);
-    png_set_interlace_handling(S->Png);
+    S->Passes = png_set_interlace_handling(S->Png);
     png_read_update_info(S->Png, S->Info);
     S->Channels = png_get_channels(S->Png, S->Info);
     const size_t rowBytes = png_get_rowbytes(S->Png, S->Info);
@@ -141,37 +151,30 @@ void DecodeCore(TCodecState* S) {
         S->Status = TPngStatus::OutOfMemory;
         return;
     }
-    if (S->Interlace == PNG_INTERLACE_NONE) {
-        // Rows without alpha go straight into the target; the others through one row.
-        S->Buffer = alpha ? static_cast<unsigned char*>(std::malloc(rowBytes)) : nullptr;
-        if (alpha && S->Buffer == nullptr) {
-            S->Status = TPngStatus::OutOfMemory;
-            return;
-        }
-        for (png_uint_32 y = 0; y < S->Height; ++y) {
-            png_read_row(S->Png, alpha ? S->Buffer : S->Target->Row(y), nullptr);
-            if (alpha) Deliver(S, S->Buffer, y);
-        }
-        png_read_end(S->Png, nullptr);
-        return;
-    }
-    // The passes of an interlaced picture each fill in rows of the whole. Both factors are
-    // bounded above, so the product fits in 64 bits and, checked, in size_t.
-    const uint64_t total = uint64_t(rowBytes) * S->Height;
-    if (total > SIZE_MAX / 2) {
-        S->Status = TPngStatus::TooLarge;
-        return;
-    }
-    S->Buffer = static_cast<unsigned char*>(std::malloc(size_t(total)));
-    S->Rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * S->Height));
-    if (S->Buffer == nullptr || S->Rows == nullptr) {
+    // Rows without alpha go straight into the target; the others through one row. Each pass of
+    // an interlaced picture writes only its own pixels of the rows it holds, into rows that
+    // keep the passes before: the target's, so no picture is put together apart from it.
+    S->Buffer = alpha ? static_cast<unsigned char*>(std::malloc(rowBytes)) : nullptr;
+    if (alpha && S->Buffer == nullptr) {
         S->Status = TPngStatus::OutOfMemory;
         return;
     }
-    for (png_uint_32 y = 0; y < S->Height; ++y) S->Rows[y] = S->Buffer + size_t(y) * rowBytes;
-    png_read_image(S->Png, S->Rows);
+    for (int pass = 0; pass < S->Passes; ++pass) {
+        for (png_uint_32 y = 0; y < S->Height; ++y) {
+            if (S->Passes > 1 && !PNG_ROW_IN_INTERLACE_PASS(y, pass)) {
+                png_read_row(S->Png, nullptr, nullptr);  // not a row of this pass: nothing to add
+                continue;
+            }
+            if (!alpha) {
+                png_read_row(S->Png, S->Target->Row(y), nullptr);
+                continue;
+            }
+            if (S->Passes > 1) Gather(S, S->Buffer, y);
+            png_read_row(S->Png, S->Buffer, nullptr);
+            Deliver(S, S->Buffer, y);
+        }
+    }
     png_read_end(S->Png, nullptr);
-    for (png_uint_32 y = 0; y < S->Height; ++y) Deliver(S, S->Rows[y], y);
 }
 
 // Writes S->InPixels (and S->InAlpha) as a PNG. Rows is a malloc'ed scratch row for RGBA.
@@ -259,7 +262,6 @@ TPngResult DecodePng(TPngSource& Source, TPngTarget& Target, int64_t MaxPixels) 
     s.MaxPixels = MaxPixels < PngMaxPixels ? MaxPixels : PngMaxPixels;
     DecodeCore(&s);
     png_destroy_read_struct(s.Png ? &s.Png : nullptr, s.Info ? &s.Info : nullptr, nullptr);
-    std::free(s.Rows);
     std::free(s.Buffer);
     return ResultOf(s);
 }

@@ -109,7 +109,8 @@ protected:
 // Reads one PNG datastream from Source (exactly up to its end chunk). Out changes only on success.
 TPngResult DecodePng(TPngSource& Source, TPngPixels& Out, int64_t MaxPixels = PngMaxPixels);
 // The same into Target; on failure its rows hold whatever was decoded so far. Rows arrive one
-// at a time, except that an interlaced picture is put together whole first.
+// at a time; an interlaced picture's passes each read back and add to the rows they hold, so
+// the target's rows must keep what they were given.
 TPngResult DecodePng(TPngSource& Source, TPngTarget& Target, int64_t MaxPixels = PngMaxPixels);
 
 // Writes In as an 8-bit truecolour PNG, with an alpha channel when In has one. The header's

@@ -165,6 +165,8 @@ public:
     // A BMP file of any header kind (bounded; EInvalidGraphic "Bitmap image is not valid" for a
     // broken one, which leaves the bitmap as it was). An empty stream changes nothing.
     void LoadFromStream(TStream* Stream) override;
+    // The same from a bounded cursor (a part of a larger stream, read where it lies).
+    void LoadFromSource(pixtone::TByteSource& Source);
     // A complete BMP file in the bitmap's own pixel format; nothing for an empty bitmap.
     void SaveToStream(TStream* Stream) override;
     // CF_BITMAP (a bitmap handle the clipboard owns) or CF_DIB (a global block, read within its size).

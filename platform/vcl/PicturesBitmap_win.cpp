@@ -537,6 +537,10 @@ bool TBitmap::ReadImage(pixtone::TByteSource& Source, bool Packed) {
 
 void TBitmap::LoadFromStream(TStream* Stream) {
     pixtone::TStreamSource Source(Stream);
+    LoadFromSource(Source);
+}
+
+void TBitmap::LoadFromSource(pixtone::TByteSource& Source) {
     if (ReadImage(Source, false)) Changed(this);
 }
 

@@ -1,5 +1,6 @@
 // The saved-state reader, then the picture path a state takes: the BMP file it carries read by
-// the class library's reader, turned into 24-bit rows and scaled to the state's height limit.
+// the class library's reader (from the bytes held whole, and from the stream as the instance
+// reads it), turned into 24-bit rows and scaled to the state's height limit.
 #include <algorithm>
 #include <vector>
 
@@ -28,7 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
     TMemorySource s(picture.data(), picture.size());
     TBmpImage image;
-    if (ReadBmpFile(s, image) != TBmpError::None) return 0;
+    const TBmpError held = ReadBmpFile(s, image);
+
+    // The instance decodes the part from the stream as it reads it: the same picture, or the
+    // same refusal, as from the bytes held whole.
+    TMemoryStateReader again(in.Data, in.Size, (in.Options & 1) != 0);
+    TSavedStateHead head2;
+    FUZZ_CHECK(ReadSavedStateHead(again, head2) == TStateError::None);
+    TStatePictureSource part(again, head2.PictureSize);
+    TBmpImage streamed;
+    const TBmpError direct = ReadBmpFile(part, streamed);
+    FUZZ_CHECK(direct == held);
+    FUZZ_CHECK(part.Finish() == TStateError::None);
+    FUZZ_CHECK(direct != TBmpError::None || streamed.Pixels == image.Pixels);
+    if (held != TBmpError::None) return 0;
     const int32_t limit = std::clamp(head.MaxHeight, MinPictureRows, MaxPictureRows);
     if (image.Height < MinPictureRows || int64_t(image.Width) * image.Height > fuzz::MaxPixels) return 0;
     // The 24-bit copy: only its size matters to the scaling, the bytes are the file's.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <random>
+#include <string>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -136,18 +137,77 @@ TEST(PngCodec, EveryColourTypeAndDepthIsExpanded) {
     }
 }
 
-TEST(PngCodec, InterlacedFilesGiveTheSamePixels) {
+// Interlaced pictures of every size class an Adam7 pass can be empty in, with and without alpha.
+TPngDesc InterlaceCase(uint32_t W, uint32_t H, int ColorType) {
     TPngDesc s;
-    s.Width = 9;
-    s.Height = 7;
-    s.Rows.resize(9 * 7 * 3);
-    for (size_t i = 0; i < s.Rows.size(); ++i) s.Rows[i] = uint8_t(i * 11);
-    TPngPixels plain, interlaced;
-    ASSERT_TRUE(Decode(codecfix::WritePng(s), plain));
-    s.Interlaced = true;
-    ASSERT_TRUE(Decode(codecfix::WritePng(s), interlaced));
-    EXPECT_EQ(interlaced.Header.Interlace, 1);
-    EXPECT_EQ(interlaced.Pixels, plain.Pixels);
+    s.Width = W;
+    s.Height = H;
+    s.ColorType = ColorType;
+    const size_t channels = ColorType == 6 ? 4 : ColorType == 4 ? 2 : ColorType == 2 ? 3 : 1;
+    s.Rows.resize(size_t(W) * H * channels);
+    for (size_t i = 0; i < s.Rows.size(); ++i) s.Rows[i] = uint8_t(i * 11 + i / 7);
+    if (ColorType == 3) {
+        for (auto& v : s.Rows) v %= 3;
+        s.Palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+        s.Trns = {255, 0x40};
+    }
+    return s;
+}
+
+TEST(PngCodec, InterlacedFilesGiveTheSamePixels) {
+    const struct {
+        uint32_t W, H;
+    } sizes[] = {{9, 7}, {1, 1}, {1, 9}, {2, 3}, {4, 2}, {5, 17}, {8, 8}, {33, 5}};
+    for (int colorType : {2, 6, 4, 3}) {
+        for (const auto& z : sizes) {
+            SCOPED_TRACE("colour type " + std::to_string(colorType) + ", " + std::to_string(z.W) + " x " + std::to_string(z.H));
+            TPngDesc s = InterlaceCase(z.W, z.H, colorType);
+            TPngPixels plain, interlaced;
+            ASSERT_TRUE(Decode(codecfix::WritePng(s), plain));
+            s.Interlaced = true;
+            ASSERT_TRUE(Decode(codecfix::WritePng(s), interlaced));
+            EXPECT_EQ(interlaced.Header.Interlace, 1);
+            EXPECT_EQ(interlaced.Pixels, plain.Pixels);
+            EXPECT_EQ(interlaced.Alpha, plain.Alpha);
+            EXPECT_EQ(interlaced.HasAlpha(), colorType >= 3);
+        }
+    }
+}
+
+// An interlaced picture is put together in the target's own rows: the decoder holds a row.
+TEST(PngCodec, InterlacedPassesFillTheTargetsRows) {
+    class THeldRows final : public TPngTarget {
+    public:
+        THeldRows(uint32_t W, uint32_t H) : W_(W), Bits(size_t(W) * H * 3), Alpha(size_t(W) * H) {}
+        bool Start(const TPngHeader&, bool) noexcept override { return true; }
+        uint8_t* Row(uint32_t Y) noexcept override { return Bits.data() + size_t(Y) * W_ * 3; }
+        uint8_t* AlphaRow(uint32_t Y) noexcept override { return Alpha.data() + size_t(Y) * W_; }
+        uint32_t W_;
+        std::vector<uint8_t> Bits, Alpha;
+    };
+    const uint32_t w = 600, h = 400;
+    for (int colorType : {2, 6}) {
+        SCOPED_TRACE(colorType == 6 ? "RGBA" : "RGB");
+        TPngDesc s = InterlaceCase(w, h, colorType);
+        s.Interlaced = true;
+        const std::vector<uint8_t> file = codecfix::WritePng(s);
+        TPngPixels want;
+        s.Interlaced = false;
+        ASSERT_TRUE(Decode(codecfix::WritePng(s), want));
+        THeldRows target(w, h);
+        TPngMemorySource src(file.data(), file.size());
+#ifdef PIXTONE_WATCH_ALLOCATIONS
+        TAllocationWatch watch;
+#endif
+        ASSERT_TRUE(DecodePng(src, target));
+#ifdef PIXTONE_WATCH_ALLOCATIONS
+        EXPECT_LT(watch.Largest(), size_t(w) * h);  // a whole picture would be 4 x that
+#endif
+        EXPECT_EQ(target.Bits, want.Pixels);
+        if (colorType == 6) {
+            EXPECT_EQ(target.Alpha, want.Alpha);
+        }
+    }
 }
 
 TEST(PngCodec, ReadingStopsAtTheEndChunk) {

@@ -1,9 +1,14 @@
-// Saved states on the host's COM stream: round trip, byte layout, and rejected states.
+// Saved states on the host's COM stream: round trip, byte layout, rejected states, streams
+// that can't tell their length or give a little at a time, and what a load holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "editor/SynthForm.h"
+#include "host/StressStream.h"
 #include "platform/vcl/Pictures.h"
 #include "tests/plugin/PlugTestSupport.h"
 
@@ -102,12 +107,37 @@ TEST(SavedState, EmptyPictureStateAppliesItsParams) {
     ExpectPicture(b.Plug(), 8, 4, Stripes, "kept");
 }
 
+// The host's stream of a state, awkward in one way or honest; it counts the largest read it
+// was asked for, the largest block of the state held at once.
+class TCountingStream final : public pixhost::TStressStream {
+public:
+    using TStressStream::TStressStream;
+    ULONG LargestRead = 0;
+    HRESULT STDMETHODCALLTYPE Read(void* Buffer, ULONG Count, ULONG* Got) override {
+        LargestRead = std::max(LargestRead, Count);
+        return TStressStream::Read(Buffer, Count, Got);
+    }
+};
+
+void LoadStateFrom(TPlinkyPlug* P, TCountingStream& S) { P->Ops->SaveLoadState(P, static_cast<IStream*>(&S), 0); }
+
+constexpr pixhost::TStreamMode StreamModes[] = {pixhost::TStreamMode::Honest, pixhost::TStreamMode::NoStat,
+                                                 pixhost::TStreamMode::Trickle};
+const char* ModeName(pixhost::TStreamMode M) {
+    return M == pixhost::TStreamMode::Honest ? "honest" : M == pixhost::TStreamMode::NoStat ? "no length" : "trickle";
+}
+
+// The state of an instance holding a W x H picture, its parameter 0 at 555.
+std::vector<uint8_t> SampleState(THost& Host, int W, int H, uint32_t (*Pixel)(int, int)) {
+    TInstance src(Host, 1);
+    GivePicture(src, W, H, Pixel);
+    src.Param(0, 555, PP_Store);
+    return SaveState(src.P);
+}
+
 TEST(SavedState, BrokenStatesChangeNothing) {
     THost host;
-    TInstance src(host, 1);
-    GivePicture(src, 12, 5, Plain);
-    src.Param(0, 555, PP_Store);
-    const std::vector<uint8_t> good = SaveState(src.P);
+    const std::vector<uint8_t> good = SampleState(host, 12, 5, Plain);
     const size_t n = good.size() - 68;
     auto cut = [&](size_t len) { return std::vector<uint8_t>(good.begin(), good.begin() + len); };
     auto withLength = [&](uint32_t len) {
@@ -115,6 +145,10 @@ TEST(SavedState, BrokenStatesChangeNothing) {
         std::memcpy(&s[64], &len, 4);
         return s;
     };
+    // A part declared longer than its BMP, cut after the BMP: a stream without a length only
+    // shows it once the BMP is read.
+    std::vector<uint8_t> padded = withLength(static_cast<uint32_t>(n + 10));
+    padded.insert(padded.end(), 7, 0xAB);
     auto corrupt = [&](size_t at, uint8_t v) {
         std::vector<uint8_t> s = good;
         s[at] = v;
@@ -137,16 +171,81 @@ TEST(SavedState, BrokenStatesChangeNothing) {
         {"bad bit count", corrupt(68 + 14 + 14, 13)},
         {"bad header size", corrupt(68 + 14, 7)},
         {"picture too short for its length", withLength(20)},
+        {"cut after the BMP, inside its part", padded},
     };
     for (const auto& c : cases) {
+        // The host's memory stream, then ours in each of its ways.
+        for (int way = -1; way < int(std::size(StreamModes)); ++way) {
+            const std::string why = std::string(c.Name) + ", " + (way < 0 ? "memory stream" : ModeName(StreamModes[way]));
+            TInstance b(host, 2);
+            GivePicture(b, 9, 4, Stripes);
+            b.Param(0, 4321, PP_Store);
+            b.Plug().MaxHeight = 44;
+            if (way < 0) {
+                LoadState(b.P, c.Bytes);
+            } else {
+                TCountingStream stream(c.Bytes, StreamModes[way], 3);
+                LoadStateFrom(b.P, stream);
+            }
+            ExpectPicture(b.Plug(), 9, 4, Stripes, why.c_str());
+            EXPECT_EQ(b.Param(0, 0, PP_Read), 4321) << why;
+            EXPECT_EQ(b.Plug().MaxHeight, 44) << why;
+        }
+    }
+}
+
+TEST(SavedState, StreamsWithoutALengthOrInDribsLoadWhole) {
+    THost host;
+    const std::vector<uint8_t> good = SampleState(host, 30, 6, Stripes);
+    const uint32_t n = static_cast<uint32_t>(good.size() - 68);
+    // The part declared longer than its BMP: the rest of it is read past, the BMP kept.
+    std::vector<uint8_t> padded = good;
+    padded.insert(padded.end(), 10, 0xAB);
+    const uint32_t longer = n + 10;
+    std::memcpy(&padded[64], &longer, 4);
+    // Bytes after the state are the host's: not read.
+    std::vector<uint8_t> followed = padded;
+    followed.insert(followed.end(), 7, 0xCD);
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        size_t Ends;  // where the state ends in the stream
+    } cases[] = {
+        {"whole", good, 68 + n},
+        {"part longer than its BMP", padded, 68 + longer},
+        {"followed by the host's bytes", followed, 68 + longer},
+    };
+    for (const auto& c : cases) {
+        for (const pixhost::TStreamMode mode : StreamModes) {
+            const std::string why = std::string(c.Name) + ", " + ModeName(mode);
+            TInstance b(host, 2);
+            GivePicture(b, 9, 4, Plain);
+            TCountingStream stream(c.Bytes, mode, 3);
+            LoadStateFrom(b.P, stream);
+            ExpectPicture(b.Plug(), 30, 6, Stripes, why.c_str());
+            EXPECT_EQ(b.Param(0, 0, PP_Read), 555) << why;
+            EXPECT_EQ(stream.Pos, c.Ends) << why;
+        }
+    }
+}
+
+TEST(SavedState, PictureIsDecodedFromTheStreamAsItIsRead) {
+    THost host;
+    TInstance a(host, 1);
+    a.Plug().MaxHeight = 300;
+    GivePicture(a, 1000, 300, Stripes);
+    const std::vector<uint8_t> state = SaveState(a.P);
+    const size_t pictureBytes = state.size() - 68;
+    ASSERT_GT(pictureBytes, 900000u);
+
+    for (const pixhost::TStreamMode mode : StreamModes) {
         TInstance b(host, 2);
-        GivePicture(b, 9, 4, Stripes);
-        b.Param(0, 4321, PP_Store);
-        b.Plug().MaxHeight = 44;
-        LoadState(b.P, c.Bytes);
-        ExpectPicture(b.Plug(), 9, 4, Stripes, c.Name);
-        EXPECT_EQ(b.Param(0, 0, PP_Read), 4321) << c.Name;
-        EXPECT_EQ(b.Plug().MaxHeight, 44) << c.Name;
+        TCountingStream stream(state, mode, 1000);
+        LoadStateFrom(b.P, stream);
+        ExpectPicture(b.Plug(), 1000, 300, Stripes, ModeName(mode));
+        // A row at a time (the state keeps the screen's 32 bits): the pixels go from the
+        // stream into the bitmap.
+        EXPECT_LE(stream.LargestRead, 1000u * 4) << ModeName(mode);
     }
 }
 
