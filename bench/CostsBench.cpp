@@ -476,6 +476,19 @@ void RunChild(const std::string& Self, const std::string& Kind, const std::strin
     CloseHandle(pi.hProcess);
 }
 
+// Peak committed memory beyond the instance, and time, on a 15-core machine under Wine, before
+// each picture was read into its destination and after (rows kept: 23):
+//   rle8-8192x8192.bmp (64 B)                512.0 MiB  722 ms  ->  64.6 MiB    5 ms
+//   trns-1bit-8192x8192.png (8.3 KB)         512.2 MiB 1429 ms  -> 256.7 MiB  588 ms  (24-bit + alpha plane)
+//   trns-1bit-interlaced-8192x8192.png       512.3 MiB 1007 ms  -> 256.7 MiB 1035 ms
+//   1bit-interlaced-8192x8192.png            384.2 MiB  751 ms  -> 192.7 MiB  578 ms
+//   grey-arith-8192x8192.jpg (125 B)         384.6 MiB  898 ms  -> 192.7 MiB  264 ms
+//   state-rle8-8192x8192.state               512.0 MiB  701 ms  ->  64.6 MiB    5 ms
+//   bmp24-8192x8192.bmp (192 MiB)            384.5 MiB  650 ms  -> 192.5 MiB  327 ms
+//   state-bmp24-8192x8192.state              768.2 MiB  838 ms  -> 192.5 MiB  157 ms
+//   photo-1920x1080.jpg                       12.4 MiB   32 ms  ->   6.4 MiB   14 ms
+//   the default picture                        0.0 MiB  6.3 ms  ->   0.0 MiB  6.2 ms
+//   each file one column over the cap: refused, about 0 MiB
 void PeakMemory(const std::string& Self, const std::string& Dist, const std::string& Tmp) {
     std::printf("\npeaks of one load (the rows kept: 23)\n");
     struct TCase {
