@@ -343,6 +343,25 @@ TEST_F(ButtonTest, BorrowedStripsWhoseOwnerGoes) {
     PaintControlInto(follower, pic.DC());
 }
 
+// Taken out of its owner's list, a glyph list no longer tells the owner's components when it goes:
+// the button lets go of the strip then, not later when the strip is already freed.
+TEST_F(ButtonTest, BorrowedStripOfAListTakenFromItsOwner) {
+    auto* list = new TDIBmpList(Form);
+    TDIBmp strip(28, 7, 24, true);
+    FillCells(strip, 4, 7, 7);
+    list->SetGlyph(&strip);
+    TBtnProbe* b = Probe();
+    b->SetBmpList(list);
+    ASSERT_EQ(b->SharedGlyph(), list->Glyph());
+    Form->RemoveComponent(list);
+    list->Free();
+    ASSERT_EQ(b->SharedGlyph(), nullptr) << "still lent the freed list's strip";
+    ASSERT_NE(b->Glyph(), nullptr);
+    EXPECT_TRUE(b->Glyph()->GetEmpty());
+    TMemPicture pic(30, 20);
+    PaintControlInto(b, pic.DC());
+}
+
 TEST_F(ButtonTest, CopyGlyphFromTakesTheSourcesOffsetsAndCellSize) {
     TBtnProbe* source = Probe(200, 100);
     source->SetOptions(tbHasDownGlyph | tbHasDisabledGlyph | tbHasOnOverGlyph);
