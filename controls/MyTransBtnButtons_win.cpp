@@ -128,7 +128,9 @@ void TCustomQuickBtn::OwnEmptyStrip() {
 
 void TCustomQuickBtn::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomSelector::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && FOwnerWatched && !FGlyphOwner) OwnEmptyStrip();
+    // The owner went, or left its owner's list, which ends the watch: no word would come when it goes.
+    if (Operation == TOperation::opRemove && FOwnerWatched && (!FGlyphOwner || FGlyphOwner.Get() == AComponent))
+        OwnEmptyStrip();
 }
 
 void TCustomQuickBtn::SetBmpList(TDIBmpList* Value) {

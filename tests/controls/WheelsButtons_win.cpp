@@ -48,6 +48,14 @@ protected:
         b->OnClick = TNotifyEvent(&Log, &TEventLog::Click);
         return b;
     }
+    // A glyph list of the form's holding four cells of 7 x 7.
+    TDIBmpList* FourCellList() {
+        auto* list = new TDIBmpList(Form);
+        TDIBmp strip(28, 7, 24, true);
+        FillCells(strip, 4, 7, 7);
+        list->SetGlyph(&strip);
+        return list;
+    }
     // A strip of its own with Cells cells of 7 x 7.
     static void GiveStrip(TCustomQuickBtn* B, int Cells, int W = 7, int H = 7) {
         TDIBmp strip(Cells * W, H, 24, true);
@@ -293,10 +301,7 @@ TEST_F(ButtonTest, BeforePopupWithoutMenuDiscardsNothing) {
 }
 
 TEST_F(ButtonTest, BorrowedStripsWhoseOwnerGoes) {
-    auto* list = new TDIBmpList(Form);
-    TDIBmp strip(28, 7, 24, true);
-    FillCells(strip, 4, 7, 7);
-    list->SetGlyph(&strip);
+    auto* list = FourCellList();
     TBtnProbe* b = Probe();
     b->SetOptions(b->Options() | tbAutoSize);
     b->SetBmpList(list);
@@ -341,6 +346,22 @@ TEST_F(ButtonTest, BorrowedStripsWhoseOwnerGoes) {
     EXPECT_TRUE(follower->Glyph()->GetEmpty());
     TMemPicture pic(30, 20);
     PaintControlInto(follower, pic.DC());
+}
+
+// Taken out of its owner's list, a glyph list no longer tells the owner's components when it goes:
+// the button lets go of the strip then, not later when the strip is already freed.
+TEST_F(ButtonTest, BorrowedStripOfAListTakenFromItsOwner) {
+    auto* list = FourCellList();
+    TBtnProbe* b = Probe();
+    b->SetBmpList(list);
+    ASSERT_EQ(b->SharedGlyph(), list->Glyph());
+    Form->RemoveComponent(list);
+    list->Free();
+    ASSERT_EQ(b->SharedGlyph(), nullptr) << "still lent the freed list's strip";
+    ASSERT_NE(b->Glyph(), nullptr);
+    EXPECT_TRUE(b->Glyph()->GetEmpty());
+    TMemPicture pic(30, 20);
+    PaintControlInto(b, pic.DC());
 }
 
 TEST_F(ButtonTest, CopyGlyphFromTakesTheSourcesOffsetsAndCellSize) {

@@ -1,11 +1,9 @@
 // The look of every control kind in its main states, rendered into one picture that is written
-// into the build tree as "wheels-look.png" for a reviewer to see. Pixels are asserted only where
-// they are fixed (frames, the digit cells); text glyphs never.
-#include <cstdio>
-
+// beside the look tests' pictures, as out/look/wheels-look.png, for a reviewer to see. Pixels are
+// asserted only where they are fixed (frames, the digit cells); text glyphs never.
 #include "controls/CommonQuickControlsWheels.h"
 #include "controls/MyTransBtnButtons.h"
-#include "platform/pngimage/PngDecode.h"
+#include "tests/common/LookCapture.h"
 #include "tests/controls/WheelsFixture.h"
 
 namespace wheelstest {
@@ -129,24 +127,13 @@ TEST_F(LookTest, EveryKindInItsMainStates) {
     EXPECT_GT(midR, offR);
     EXPECT_LT(midR, onR);
 
-    TPngPixels png;
-    png.Header.Width = pic.Width();
-    png.Header.Height = pic.Height();
-    png.Pixels.resize(size_t(pic.Width()) * pic.Height() * 3);
+    test::TLookPicture look;
+    look.Width = pic.Width();
+    look.Height = pic.Height();
     for (int y = 0; y < pic.Height(); ++y)
-        for (int x = 0; x < pic.Width(); ++x) {
-            const COLORREF c = pic.Pixel(x, y);
-            uint8_t* p = &png.Pixels[(size_t(y) * pic.Width() + x) * 3];
-            p[0] = GetBValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetRValue(c);
-        }
-    TPngVectorSink sink;
-    ASSERT_TRUE(EncodePng(png, sink));
-    FILE* f = std::fopen("wheels-look.png", "wb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(std::fwrite(sink.Bytes.data(), 1, sink.Bytes.size(), f), sink.Bytes.size());
-    std::fclose(f);
+        for (int x = 0; x < pic.Width(); ++x) look.Pixels.push_back(test::LookColour(pic.Pixel(x, y)));
+    std::string error;
+    EXPECT_NE(test::SaveLook(look, "wheels-look", error), "") << error;
 }
 
 }  // namespace
