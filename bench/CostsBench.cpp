@@ -30,6 +30,7 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/JpegDecode.h"
 #include "platform/vcl/Pictures.h"
+#include "tests/graphics/CodecFixtures.h"
 
 using namespace pixtone;
 
@@ -283,17 +284,6 @@ jpeg_scan_info Scan(int Ss, int Se, int Ah, int Al) {
 }
 
 // The time of decoding files whose cost is in their scans: each scan is a pass over every block.
-// Scan number Scan of File (from its start-of-scan marker to the next) written Times times.
-std::vector<uint8_t> RepeatScan(const std::vector<uint8_t>& File, size_t Scan, int Times) {
-    std::vector<size_t> sos;
-    for (size_t i = 2; i + 1 < File.size(); ++i)
-        if (File[i] == 0xFF && File[i + 1] == 0xDA) sos.push_back(i);
-    std::vector<uint8_t> out(File.begin(), File.begin() + sos[Scan + 1]);
-    for (int k = 1; k < Times; ++k) out.insert(out.end(), File.begin() + sos[Scan], File.begin() + sos[Scan + 1]);
-    out.insert(out.end(), File.begin() + sos[Scan + 1], File.end());
-    return out;
-}
-
 void JpegScans() {
     uint32_t n = 2048;
     auto grey = [&](uint32_t Y, uint8_t* R) {
@@ -315,9 +305,9 @@ void JpegScans() {
         std::vector<uint8_t> File;
     } cases[] = {{"2048 x 2048 grey, the usual 6 scans", ordinary},
                  {"2048 x 2048 grey, a legal 704 scans", legal},
-                 {"2048 x 2048 grey, one scan written 3000 times", RepeatScan(ordinary, 1, 3000)},
+                 {"2048 x 2048 grey, one scan written 3000 times", codecfix::JpegRepeatingScan(ordinary, 1, 3000)},
                  {"8192 x 8192 grey, the usual 6 scans", large},
-                 {"8192 x 8192 grey, one scan written 1000 times", RepeatScan(large, 1, 1000)}};
+                 {"8192 x 8192 grey, one scan written 1000 times", codecfix::JpegRepeatingScan(large, 1, 1000)}};
     std::printf("\ndecoding JPEG files by their scans\n");
     for (const TCase& c : cases) {
         TJpegPixels pixels;
