@@ -30,6 +30,8 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/JpegDecode.h"
 #include "platform/vcl/Pictures.h"
+#include "tests/graphics/BmpFixtures.h"
+#include "tests/graphics/CodecFixtures.h"
 
 using namespace pixtone;
 
@@ -154,61 +156,39 @@ TTestPlug& Plug(TPlinkyPlug* P) { return *static_cast<TTestPlug*>(P); }
 
 // --- the peak of one picture load ---
 
-void Put16(std::vector<uint8_t>& F, uint32_t V) {
-    F.push_back(static_cast<uint8_t>(V));
-    F.push_back(static_cast<uint8_t>(V >> 8));
-}
-void Put32(std::vector<uint8_t>& F, uint32_t V) {
-    Put16(F, V & 0xFFFF);
-    Put16(F, V >> 16);
-}
 void PutBe32(std::vector<uint8_t>& F, uint32_t V) {
     for (int k = 3; k >= 0; --k) F.push_back(static_cast<uint8_t>(V >> (8 * k)));
 }
 
 // An RLE8 bitmap of two colours whose data is one end-of-bitmap: 64 bytes.
 std::vector<uint8_t> BmpRle8Empty(uint32_t W, uint32_t H) {
-    std::vector<uint8_t> f{'B', 'M'};
-    Put32(f, 64);
-    Put32(f, 0);
-    Put32(f, 62);
-    Put32(f, 40);
-    Put32(f, W);
-    Put32(f, H);
-    Put16(f, 1);
-    Put16(f, 8);
-    Put32(f, 1);  // BI_RLE8
-    Put32(f, 2);
-    Put32(f, 0);
-    Put32(f, 0);
-    Put32(f, 2);
-    Put32(f, 0);
-    Put32(f, 0x000000);
-    Put32(f, 0xFFFFFF);
-    f.push_back(0);
-    f.push_back(1);
-    return f;
-}
-
-void PngChunk(std::vector<uint8_t>& F, const char* Kind, const std::vector<uint8_t>& Data) {
-    PutBe32(F, static_cast<uint32_t>(Data.size()));
-    std::vector<uint8_t> body(Kind, Kind + 4);
-    body.insert(body.end(), Data.begin(), Data.end());
-    F.insert(F.end(), body.begin(), body.end());
-    PutBe32(F, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    bmpfix::TBmpBuilder b;
+    b.Width = static_cast<int32_t>(W);
+    b.Height = static_cast<int32_t>(H);
+    b.BitCount = 8;
+    b.Compression = 1;  // BI_RLE8
+    b.SizeImage = 2;
+    b.ClrUsed = 2;
+    b.Colors = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+    b.Pixels = {0, 1};
+    return b.File();
 }
 
 // A 1-bit palette PNG with a transparent colour (so it is read with alpha) unless Opaque, all
 // one colour; Interlaced, its rows in the seven passes of Adam7.
 std::vector<uint8_t> Png1BitTrns(uint32_t W, uint32_t H, bool Interlaced = false, bool Opaque = false) {
     std::vector<uint8_t> f{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&f](const char* Kind, const std::vector<uint8_t>& Data) {
+        const std::vector<uint8_t> c = codecfix::PngChunk(Kind, Data);
+        f.insert(f.end(), c.begin(), c.end());
+    };
     std::vector<uint8_t> ihdr;
     PutBe32(ihdr, W);
     PutBe32(ihdr, H);
     ihdr.insert(ihdr.end(), {1, 3, 0, 0, static_cast<uint8_t>(Interlaced ? 1 : 0)});
-    PngChunk(f, "IHDR", ihdr);
-    PngChunk(f, "PLTE", {0, 0, 0, 255, 255, 255});
-    if (!Opaque) PngChunk(f, "tRNS", {0});
+    chunk("IHDR", ihdr);
+    chunk("PLTE", {0, 0, 0, 255, 255, 255});
+    if (!Opaque) chunk("tRNS", {0});
     size_t rawBytes = (1 + (W + 7) / 8) * size_t(H);
     if (Interlaced) {
         // Each pass: its columns from X0 every DX, its rows from Y0 every DY.
@@ -226,8 +206,8 @@ std::vector<uint8_t> Png1BitTrns(uint32_t W, uint32_t H, bool Interlaced = false
     std::vector<uint8_t> idat(packed);
     compress2(idat.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), 9);
     idat.resize(packed);
-    PngChunk(f, "IDAT", idat);
-    PngChunk(f, "IEND", {});
+    chunk("IDAT", idat);
+    chunk("IEND", {});
     return f;
 }
 
@@ -283,17 +263,6 @@ jpeg_scan_info Scan(int Ss, int Se, int Ah, int Al) {
 }
 
 // The time of decoding files whose cost is in their scans: each scan is a pass over every block.
-// Scan number Scan of File (from its start-of-scan marker to the next) written Times times.
-std::vector<uint8_t> RepeatScan(const std::vector<uint8_t>& File, size_t Scan, int Times) {
-    std::vector<size_t> sos;
-    for (size_t i = 2; i + 1 < File.size(); ++i)
-        if (File[i] == 0xFF && File[i + 1] == 0xDA) sos.push_back(i);
-    std::vector<uint8_t> out(File.begin(), File.begin() + sos[Scan + 1]);
-    for (int k = 1; k < Times; ++k) out.insert(out.end(), File.begin() + sos[Scan], File.begin() + sos[Scan + 1]);
-    out.insert(out.end(), File.begin() + sos[Scan + 1], File.end());
-    return out;
-}
-
 void JpegScans() {
     uint32_t n = 2048;
     auto grey = [&](uint32_t Y, uint8_t* R) {
@@ -315,9 +284,9 @@ void JpegScans() {
         std::vector<uint8_t> File;
     } cases[] = {{"2048 x 2048 grey, the usual 6 scans", ordinary},
                  {"2048 x 2048 grey, a legal 704 scans", legal},
-                 {"2048 x 2048 grey, one scan written 3000 times", RepeatScan(ordinary, 1, 3000)},
+                 {"2048 x 2048 grey, one scan written 3000 times", codecfix::JpegRepeatingScan(ordinary, 1, 3000)},
                  {"8192 x 8192 grey, the usual 6 scans", large},
-                 {"8192 x 8192 grey, one scan written 1000 times", RepeatScan(large, 1, 1000)}};
+                 {"8192 x 8192 grey, one scan written 1000 times", codecfix::JpegRepeatingScan(large, 1, 1000)}};
     std::printf("\ndecoding JPEG files by their scans\n");
     for (const TCase& c : cases) {
         TJpegPixels pixels;

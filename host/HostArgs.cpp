@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "host/PictureProbe.h"
+
 namespace pixhost {
 
 namespace {
@@ -124,13 +126,6 @@ bool SetText(std::string& Field, const std::string& V, std::string& Why) {
     return true;
 }
 
-bool EndsWithPng(const std::string& Name) {
-    if (Name.size() < 4) return false;
-    std::string e = Name.substr(Name.size() - 4);
-    for (char& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return e == ".png";
-}
-
 template <typename T>
 bool SetWhole(T& Field, const std::string& V, int64_t Lo, int64_t Hi, const char* Unit, std::string& Why) {
     int64_t n = 0;
@@ -206,7 +201,7 @@ const TOption kOptions[] = {
      [](TArgs& A, const std::string& V, std::string& W) { return SetText(A.Out, V, W); }},
     {"screenshot", "FILE.png", "capture the editor window into a PNG file once it has painted, then close it",
      [](TArgs& A, const std::string& V, std::string& W) {
-         if (!V.empty() && !EndsWithPng(V)) {
+         if (!V.empty() && Extension(V) != "png") {
              W = V + ": a screenshot is a PNG file; give a name ending in .png";
              return false;
          }

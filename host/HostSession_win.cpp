@@ -264,9 +264,7 @@ namespace {
 // What libpng or libjpeg itself says of a file the plug-in refused, or "" when it decodes
 // (or is neither format).
 std::string DecoderReason(const std::string& Path, const TFileFacts& File) {
-    const size_t dot = Path.find_last_of('.');
-    std::string ext = dot == std::string::npos ? "" : Path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string ext = Extension(Path);
     const bool png = ext == "png", jpeg = ext == "jpg" || ext == "jpeg";
     constexpr uint64_t kMostRead = 256ull << 20;  // no picture the plug-in takes is larger
     if (!(png || jpeg) || File.Size > kMostRead) return "";

@@ -6,8 +6,6 @@
 
 namespace pixhost {
 
-namespace {
-
 std::string Extension(const std::string& Name) {
     const size_t sep = Name.find_last_of("\\/");
     const size_t dot = Name.find_last_of('.');
@@ -16,6 +14,8 @@ std::string Extension(const std::string& Name) {
     for (char& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return e;
 }
+
+namespace {
 
 // A bounded view of the first bytes: reads past the end give nothing.
 struct TBytes {

@@ -16,6 +16,10 @@ struct TPictureFacts {
     std::string Problem;    // empty when nothing is found wrong
 };
 
+// The file name's extension in lower case, without its dot; "" when the last part of the name
+// has none.
+std::string Extension(const std::string& Name);
+
 // Name: the file's name (only its extension is read); Head: its first bytes (a few KiB
 // suffice); FileSize: its whole size.
 TPictureFacts ProbePicture(const std::string& Name, const uint8_t* Head, size_t Size, uint64_t FileSize);

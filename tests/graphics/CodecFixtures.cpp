@@ -129,7 +129,9 @@ std::vector<uint8_t> PngChunk(const char Type[4], const std::vector<uint8_t>& Bo
     for (int i = 3; i >= 0; --i) c.push_back(uint8_t(n >> (8 * i)));
     c.insert(c.end(), Type, Type + 4);
     c.insert(c.end(), Body.begin(), Body.end());
-    const uint32_t crc = uint32_t(crc32(crc32(0, reinterpret_cast<const Bytef*>(Type), 4), Body.data(), uInt(Body.size())));
+    // zlib takes a null buffer (an empty vector's data) as a request for the initial value.
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(Type), 4);
+    if (!Body.empty()) crc = crc32(crc, Body.data(), uInt(Body.size()));
     for (int i = 3; i >= 0; --i) c.push_back(uint8_t(crc >> (8 * i)));
     return c;
 }

@@ -313,6 +313,24 @@ TEST(PngCodec, ChunksClaimingHugeLengthsCostNothing) {
 #endif
 }
 
+// Files put together from the fixtures' own chunks read as libpng's: an empty chunk (the end
+// chunk) carries its checksum too.
+TEST(PngCodec, HandMadeChunksAreTheOnesLibpngWrites) {
+    TPngDesc desc;
+    desc.Width = 2;
+    desc.Height = 2;
+    desc.Rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const std::vector<uint8_t> plain = codecfix::WritePng(desc);
+    ASSERT_GT(plain.size(), 12u);
+    std::vector<uint8_t> rebuilt(plain.begin(), plain.end() - 12);
+    const std::vector<uint8_t> end = codecfix::PngChunk("IEND", {});
+    rebuilt.insert(rebuilt.end(), end.begin(), end.end());
+    EXPECT_EQ(rebuilt, plain);
+    TPngPixels out;
+    const TPngResult r = Decode(rebuilt, out);
+    EXPECT_TRUE(r) << r.Message;
+}
+
 // The chunks skipped now never changed the pixels: files carrying them decode as before.
 TEST(PngCodec, AncillaryChunksLeaveThePixelsAlone) {
     TPngDesc desc;

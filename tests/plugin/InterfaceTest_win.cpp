@@ -393,9 +393,12 @@ TEST(Picture, EveryBitmapFormatGivesItsPixels) {
             ASSERT_EQ(p.PicturePixels.Width, 37);
             ASSERT_EQ(p.PicturePixels.Height, rows);
             ASSERT_EQ(PlayedPicture(p), expected);
-            if (z.Height == 9 && (format == TPixelFormat::pf24bit || format == TPixelFormat::pf32bit)) {
-                EXPECT_EQ(PicturePixel(p, 36, 8), Gradient(36, 8));
-            }
+            // Kept at its height, 24 and 32 bits give the source's own pixels, not only the copy's.
+            if (z.Height == 9 && (format == TPixelFormat::pf24bit || format == TPixelFormat::pf32bit))
+                for (int y = 0; y < 9; ++y)
+                    for (int x = 0; x < 37; ++x) {
+                        ASSERT_EQ(PicturePixel(p, x, y), Gradient(x, y)) << x << ", " << y;
+                    }
         }
     p.MaxHeight = 999;
     TBitmap* b = MakeBitmap(37, 9, Gradient);
