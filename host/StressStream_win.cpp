@@ -37,7 +37,12 @@ HRESULT STDMETHODCALLTYPE TStressStream::Write(const void* Buffer, ULONG Count, 
         return STG_E_MEDIUMFULL;
     }
     const auto* p = static_cast<const uint8_t*>(Buffer);
-    if (Pos + Count > Data.size()) Data.resize(Pos + Count);
+    try {
+        if (Pos + Count > Data.size()) Data.resize(Pos + Count);
+    } catch (...) {  // a COM method: nothing may leave it
+        if (Done) *Done = 0;
+        return E_OUTOFMEMORY;
+    }
     std::memcpy(Data.data() + Pos, p, Count);
     Pos += Count;
     if (Done) *Done = Count;
